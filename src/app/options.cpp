@@ -1,0 +1,4 @@
+// The process-wide HTML switches.
+#include "app/options.h"
+
+HtmlOptions html_options;
