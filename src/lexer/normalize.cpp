@@ -1,0 +1,129 @@
+// The three rewriting passes that run before lexing. The first turns every line
+// ending into LF and drops U+FEFF; its result becomes display_text, the text the
+// HTML shows. The other two produce the text the grammar sees (trigraphs
+// replaced, line splices removed) together with text_map, which ties each lexed
+// unit back to the display units it stands for.
+//
+// Each pass is one left-to-right scan writing into the spare pair, which is then
+// exchanged with the current pair: the working text is never copied back.
+#include <algorithm>
+#include <utility>
+
+#include "pipeline/davavaraz.h"
+
+namespace {
+
+constexpr Char16 lf = u'\n';
+constexpr Char16 cr = u'\r';
+constexpr Char16 byte_order_mark = 0xFEFF;
+
+// Third character of a trigraph and the character it stands for, at the same index.
+constexpr char16_t trigraph_keys[] = u"=(/)'<!>-";
+constexpr char16_t trigraph_values[] = u"#[\\]^{|}~";
+
+bool plain_unit(Char16 c) { return c != lf && c != cr && c != byte_order_mark; }
+
+}  // namespace
+
+void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
+    if (count == 0) return;
+    text.clear();
+    text_map.clear();
+    text.reserve(count);
+
+    std::size_t i = 0;
+    while (i < count) {
+        // Bulk-copy the stretch that needs no rewriting.
+        std::size_t run = i;
+        while (run < count && plain_unit(source[run])) ++run;
+        text.insert(text.end(), source + i, source + run);
+        i = run;
+        if (i == count) break;
+
+        const Char16 c = source[i];
+        const bool has_next = i + 1 < count;
+        if (c == lf) {
+            // LF CR is one line end, tested before CR LF can claim the CR.
+            text.push_back(lf);
+            i += (has_next && source[i + 1] == cr) ? 2 : 1;
+        } else if (c == cr) {
+            text.push_back(lf);
+            i += (has_next && source[i + 1] == lf) ? 2 : 1;
+        } else {
+            ++i;  // U+FEFF vanishes wherever it stands.
+        }
+    }
+}
+
+void Davavaraz::replace_trigraphs() {
+    // On entry `text` equals display_text, so its indices are display positions.
+    if (text.empty()) return;
+    const std::int32_t n = static_cast<std::int32_t>(text.size());
+    spare_text.clear();
+    spare_map.clear();
+    spare_text.reserve(text.size());
+    spare_map.reserve(text.size());
+
+    const Char16* const base = text.data();
+    std::int32_t r = 0;
+    for (;;) {
+        const std::int32_t p =
+            static_cast<std::int32_t>(std::find(base + r, base + n, u'?') - base);
+        spare_text.insert(spare_text.end(), base + r, base + p);
+        for (std::int32_t i = r; i < p; ++i) spare_map.push_back({i, i + 1});
+        if (p == n) break;
+
+        if (n - p >= 3 && base[p + 1] == u'?') {
+            const Char16* key = std::char_traits<char16_t>::find(trigraph_keys, 9, base[p + 2]);
+            if (key != nullptr) {
+                // "???=" copies the first '?' on the way here and replaces the
+                // trigraph that starts at the second.
+                spare_map.push_back({p, p + 3});
+                overlays.push_back({trigraph, p, p + 3, nullptr, nullptr});
+                spare_text.push_back(trigraph_values[key - trigraph_keys]);
+                r = p + 3;
+                continue;
+            }
+        }
+        spare_text.push_back(u'?');
+        spare_map.push_back({p, p + 1});
+        r = p + 1;
+    }
+    std::swap(text, spare_text);
+    std::swap(text_map, spare_map);
+}
+
+void Davavaraz::remove_line_splices() {
+    // Map entries are copied, not re-based, so the final map still points
+    // straight into display_text. A backslash that came from the trigraph for
+    // '\' splices too; its span then covers the three trigraph units.
+    if (text.empty()) return;
+    const std::size_t n = text.size();
+    spare_text.resize(n);
+    spare_map.resize(n);
+
+    const Char16* const base = text.data();
+    std::size_t written = 0;
+    std::size_t p = 0;
+    const std::size_t last = n - 1;
+    while (p < last) {
+        if (base[p] == u'\\' && base[p + 1] == lf) {
+            record_token(bslash_ln, base + p, base + p + 1);
+            p += 2;
+        } else {
+            spare_text[written] = base[p];
+            spare_map[written] = text_map[p];
+            ++written;
+            ++p;
+        }
+    }
+    if (p == last) {
+        spare_text[written] = base[p];
+        spare_map[written] = text_map[p];
+        ++written;
+    }
+    spare_text.resize(written);
+    spare_map.resize(written);
+    std::swap(text, spare_text);
+    std::swap(text_map, spare_map);
+}

@@ -1,0 +1,119 @@
+// The passes before lexing: line ends, U+FEFF, trigraphs, line splices, and the
+// map from lexed units back to shown units.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pipeline/davavaraz.h"
+
+namespace {
+
+std::string narrow(const Text16& t) {
+    std::string s;
+    for (Char16 c : t) s += c < 128 ? char(c) : '#';
+    return s;
+}
+
+std::string map_string(const std::vector<PosRange>& map) {
+    std::string s;
+    for (const PosRange& r : map) {
+        if (!s.empty()) s += ' ';
+        s += std::to_string(r.begin) + "-" + std::to_string(r.end);
+    }
+    return s;
+}
+
+std::string overlay_string(const std::vector<TokenSpan>& spans) {
+    std::string s;
+    for (const TokenSpan& t : spans) {
+        if (!s.empty()) s += ' ';
+        s += (t.type == trigraph ? "trigraph[" : t.type == bslash_ln ? "bslash_ln[" : "?[") +
+             std::to_string(t.begin) + "," + std::to_string(t.end) + ")";
+    }
+    return s;
+}
+
+// Runs the three passes the way colorize does.
+struct Normalized {
+    ColorScheme scheme;
+    Davavaraz d{&scheme};
+
+    explicit Normalized(const std::u16string& input) {
+        d.normalize_newlines(input.data(), input.size());
+        d.display_text = d.text;
+        d.replace_trigraphs();
+        d.remove_line_splices();
+    }
+};
+
+TEST(NormalizeTest, LineEndsBecomeOneLfAndByteOrderMarksVanish) {
+    struct Case {
+        const char* name;
+        std::u16string input;
+        std::string display;
+    };
+    const Case cases[] = {
+        {"cr lf", u"a\r\nb", "a\nb"},
+        {"lone cr", u"a\rb", "a\nb"},
+        {"lf cr", u"a\n\rb", "a\nb"},
+        {"lf cr lf is two", u"a\n\r\nb", "a\n\nb"},
+        {"cr cr lf is two", u"a\r\r\nb", "a\n\nb"},
+        {"cr at the end", u"a\r", "a\n"},
+        {"lf at the end", u"a\n", "a\n"},
+        {"feff anywhere", u"\xFEFF" u"a\xFEFF" u"b\xFEFF", "ab"},
+        {"only feff", u"\xFEFF", ""},
+        {"nul is kept", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Normalized n(c.input);
+        EXPECT_EQ(narrow(n.d.display_text), c.display);
+        EXPECT_EQ(narrow(n.d.text), c.display);
+    }
+}
+
+TEST(NormalizeTest, TrigraphsAndSplicesKeepTheMapToShownText) {
+    struct Case {
+        const char* name;
+        std::u16string input;
+        std::string text;
+        std::string map;
+        std::string overlays;
+    };
+    const Case cases[] = {
+        {"plain text maps one to one", u"ab", "ab", "0-1 1-2", ""},
+        {"lone trigraph", u"??=", "#", "0-3", "trigraph[0,3)"},
+        {"all nine", u"??=??(??/??)??'??<??!??>??-", "#[\\]^{|}~",
+         "0-3 3-6 6-9 9-12 12-15 15-18 18-21 21-24 24-27",
+         "trigraph[0,3) trigraph[3,6) trigraph[6,9) trigraph[9,12) trigraph[12,15) "
+         "trigraph[15,18) trigraph[18,21) trigraph[21,24) trigraph[24,27)"},
+        {"three question marks then =", u"???=", "?#", "0-1 1-4", "trigraph[1,4)"},
+        {"two question marks at the end", u"a??", "a??", "0-1 1-2 2-3", ""},
+        {"unknown third character", u"??a", "??a", "0-1 1-2 2-3", ""},
+        {"splice", u"a\\\nb", "ab", "0-1 3-4", "bslash_ln[1,2)"},
+        {"splice through cr lf", u"a\\\r\nb", "ab", "0-1 3-4", "bslash_ln[1,2)"},
+        {"two splices in a row", u"a\\\n\\\nb", "ab", "0-1 5-6", "bslash_ln[1,2) bslash_ln[3,4)"},
+        {"trigraph backslash splices", u"a??/\nb", "ab", "0-1 5-6", "trigraph[1,4) bslash_ln[1,4)"},
+        {"backslash blank lf is no splice", u"a\\ \n", "a\\ \n", "0-1 1-2 2-3 3-4", ""},
+        {"backslash at the end stays", u"a\\", "a\\", "0-1 1-2", ""},
+        {"splice at the very end", u"\\\n", "", "", "bslash_ln[0,1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Normalized n(c.input);
+        EXPECT_EQ(narrow(n.d.text), c.text);
+        EXPECT_EQ(map_string(n.d.text_map), c.map);
+        EXPECT_EQ(overlay_string(n.d.overlays), c.overlays);
+        EXPECT_TRUE(n.d.tokens.empty());
+    }
+}
+
+TEST(NormalizeTest, EmptyInputLeavesEverythingEmpty) {
+    Normalized n(u"");
+    EXPECT_TRUE(n.d.text.empty());
+    EXPECT_TRUE(n.d.text_map.empty());
+    EXPECT_TRUE(n.d.display_text.empty());
+    EXPECT_TRUE(n.d.overlays.empty());
+}
+
+}  // namespace
