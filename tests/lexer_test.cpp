@@ -80,9 +80,9 @@ TEST(LexerTest, BlanksLineEndsAndComments) {
 
 TEST(LexerTest, TrigraphsAndSplices) {
     const Case cases[] = {
-        {u"??=define X", "directive[0,3) directive[3,9) id[10,11)", "trigraph[0,3)"},
-        {u"???=", "punct[0,1) punct[1,4)", "trigraph[1,4)"},
-        {u"a ??/\nb", "id[0,1) id[6,7)", "trigraph[2,5) bslash_ln[2,5)"},
+        {u"?\?=define X", "directive[0,3) directive[3,9) id[10,11)", "trigraph[0,3)"},
+        {u"?\?\?=", "punct[0,1) punct[1,4)", "trigraph[1,4)"},
+        {u"a ?\?/\nb", "id[0,1) id[6,7)", "trigraph[2,5) bslash_ln[2,5)"},
         // A word joined across a splice covers the backslash and the line feed.
         {u"ab\\\ncd", "id[0,6)", "bslash_ln[2,3)"},
         {u"ab\\\r\ncd", "id[0,6)", "bslash_ln[2,3)"},
@@ -90,7 +90,7 @@ TEST(LexerTest, TrigraphsAndSplices) {
         {u"// x\\\ny\nz", "newline[7,8) id[8,9)", "bslash_ln[4,5) comment[0,7)"},
         {u"a\\ \nb", "id[0,1) other[1,2) newline[3,4) id[4,5)", ""},
         {u"a\\", "id[0,1) other[1,2)", ""},
-        {u"\"a??/\"\"", "string_lit[0,7)", "trigraph[2,5) esq_seq[2,6)"},
+        {u"\"a?\?/\"\"", "string_lit[0,7)", "trigraph[2,5) esq_seq[2,6)"},
     };
     check(std::begin(cases), std::end(cases));
 }

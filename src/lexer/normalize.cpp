@@ -7,6 +7,7 @@
 // Each pass is one left-to-right scan writing into the spare pair, which is then
 // exchanged with the current pair: the working text is never copied back.
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "pipeline/davavaraz.h"
