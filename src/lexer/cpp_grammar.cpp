@@ -19,6 +19,7 @@
 // inside an alternative that fails later stay recorded.
 #include "lexer/cpp_grammar.h"
 
+#include "lexer/first_char.h"
 #include "parse/combinators.h"
 #include "parse/leaves.h"
 #include "parse/rule.h"
@@ -152,19 +153,32 @@ auto skip_rule(Davavaraz* d) {
            | act(H{u"//"} >> *(J{} - B{lf} - K{}), record(d, comment)) );           // comment
 }
 
+// The first units with which each token alternative can begin: in front of an
+// alternative, a guard with its set only skips attempts that would fail
+// without recording anything (every part that records consumes at least the
+// unit the set tests).
+constexpr FirstChars header_name_first = FirstChars{}.add(u"\"<");
+constexpr FirstChars string_first      = FirstChars{}.add(u"LS\"");
+constexpr FirstChars char_first        = FirstChars{}.add(u"LS'");
+constexpr FirstChars number_first      = FirstChars{}.add(u'0', u'9').add(u'.');
+constexpr FirstChars identifier_first  = FirstChars{}.add(u'a', u'z').add(u'A', u'Z').add(u"_$");
+
 // The first alternative that matches wins: a header name only while an include
 // directive has just been seen; 'L' and 'S' start a literal only right before
 // its quote; the number rules before the identifier so that no word starts
-// with a digit; the punctuators before the one-character fallback.
+// with a digit; the punctuators before the one-character fallback. The
+// punctuator list is tried only in the part that starts with the next unit.
 auto token_rule(CppRules& rules, Davavaraz* d) {
     const auto identifier_rule = id_start >> *(digit | id_start);
-    return act(rules.header_name_rule, record(d, header_name))                               // header_name
-         | act(rules.string_literal_rule, record(d, string_lit))                              // string_lit
-         | act(rules.char_literal_rule, record(d, char_lit))                                  // char_lit
-         | act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule, record(d, number))  // number
-         | act(identifier_rule, record(d, id))                                                // id
-         | act(StringListParser{c::punctuator_list, c::punctuator_count}, record(d, punct))   // punct
-         | act(J{}, record(d, other));                                                        // other
+    const FirstCharStringList punctuators(c::punctuator_list, c::punctuator_count);
+    return guard(header_name_first, act(rules.header_name_rule, record(d, header_name)))                  // header_name
+         | guard(string_first, act(rules.string_literal_rule, record(d, string_lit)))                      // string_lit
+         | guard(char_first, act(rules.char_literal_rule, record(d, char_lit)))                            // char_lit
+         | guard(number_first, act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule,
+                                   record(d, number)))                                                     // number
+         | guard(identifier_first, act(identifier_rule, record(d, id)))                                    // id
+         | act(punctuators, record(d, punct))                                                              // punct
+         | act(J{}, record(d, other));                                                                     // other
 }
 
 // clang-format on

@@ -7,7 +7,10 @@
 // Each pass is one left-to-right scan writing into the spare pair, which is then
 // exchanged with the current pair: the working text is never copied back.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "pipeline/davavaraz.h"
@@ -23,6 +26,41 @@ constexpr char16_t trigraph_keys[] = u"=(/)'<!>-";
 constexpr char16_t trigraph_values[] = u"#[\\]^{|}~";
 
 bool plain_unit(Char16 c) { return c != lf && c != cr && c != byte_order_mark; }
+
+constexpr std::u16string_view splice = u"\\\n";
+
+// The index of the first '?' that starts a trigraph, or the length of the text.
+std::int32_t first_trigraph(const Text16& text) {
+    const Char16* const base = text.data();
+    const Char16* const end = base + text.size();
+    for (const Char16* p = std::find(base, end, u'?'); p != end; p = std::find(p + 1, end, u'?')) {
+        if (end - p >= 3 && p[1] == u'?' &&
+            std::char_traits<char16_t>::find(trigraph_keys, 9, p[2]) != nullptr)
+            return static_cast<std::int32_t>(p - base);
+    }
+    return static_cast<std::int32_t>(text.size());
+}
+
+// The map entries [i, i + 1) for a run of units copied unchanged, as an
+// iterator, so that a whole run goes into the map in one insert.
+struct UnitRanges {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = PosRange;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PosRange*;
+    using reference = PosRange;
+
+    std::int32_t i;
+
+    PosRange operator*() const { return {i, i + 1}; }
+    UnitRanges& operator++() {
+        ++i;
+        return *this;
+    }
+    UnitRanges operator++(int) { return UnitRanges{i++}; }
+    friend difference_type operator-(UnitRanges a, UnitRanges b) { return a.i - b.i; }
+    friend bool operator==(UnitRanges a, UnitRanges b) { return a.i == b.i; }
+};
 
 }  // namespace
 
@@ -60,6 +98,12 @@ void Davavaraz::replace_trigraphs() {
     // On entry `text` equals display_text, so its indices are display positions.
     if (text.empty()) return;
     const std::int32_t n = static_cast<std::int32_t>(text.size());
+    if (first_trigraph(text) == n) {
+        // Nothing to replace: the text stays where it is and only the map is
+        // built. Exchanging with an unchanged copy would give the same pair.
+        text_map.assign(UnitRanges{0}, UnitRanges{n});
+        return;
+    }
     spare_text.clear();
     spare_map.clear();
     spare_text.reserve(text.size());
@@ -71,7 +115,7 @@ void Davavaraz::replace_trigraphs() {
         const std::int32_t p =
             static_cast<std::int32_t>(std::find(base + r, base + n, u'?') - base);
         spare_text.insert(spare_text.end(), base + r, base + p);
-        for (std::int32_t i = r; i < p; ++i) spare_map.push_back({i, i + 1});
+        spare_map.insert(spare_map.end(), UnitRanges{r}, UnitRanges{p});
         if (p == n) break;
 
         if (n - p >= 3 && base[p + 1] == u'?') {
@@ -100,31 +144,32 @@ void Davavaraz::remove_line_splices() {
     // '\' splices too; its span then covers the three trigraph units.
     if (text.empty()) return;
     const std::size_t n = text.size();
-    spare_text.resize(n);
-    spare_map.resize(n);
+    // Without a splice the output would equal the input: keep the input.
+    if (std::search(text.begin(), text.end(), splice.begin(), splice.end()) == text.end()) return;
+    spare_text.clear();
+    spare_map.clear();
+    spare_text.reserve(n);
+    spare_map.reserve(n);
 
     const Char16* const base = text.data();
-    std::size_t written = 0;
-    std::size_t p = 0;
-    const std::size_t last = n - 1;
-    while (p < last) {
-        if (base[p] == u'\\' && base[p + 1] == lf) {
-            record_token(bslash_ln, base + p, base + p + 1);
-            p += 2;
+    const Char16* const end = base + n;
+    const Char16* r = base;
+    for (;;) {
+        // Everything up to the next backslash is kept as it is.
+        const Char16* p = std::find(r, end, u'\\');
+        spare_text.insert(spare_text.end(), r, p);
+        spare_map.insert(spare_map.end(), text_map.begin() + (r - base), text_map.begin() + (p - base));
+        if (p == end) break;
+        if (end - p >= 2 && p[1] == lf) {
+            record_token(bslash_ln, p, p + 1);
+            r = p + 2;
         } else {
-            spare_text[written] = base[p];
-            spare_map[written] = text_map[p];
-            ++written;
-            ++p;
+            // A backslash before anything else, or as the last unit, stays.
+            spare_text.push_back(*p);
+            spare_map.push_back(text_map[p - base]);
+            r = p + 1;
         }
     }
-    if (p == last) {
-        spare_text[written] = base[p];
-        spare_map[written] = text_map[p];
-        ++written;
-    }
-    spare_text.resize(written);
-    spare_map.resize(written);
     std::swap(text, spare_text);
     std::swap(text_map, spare_map);
 }
