@@ -6,9 +6,9 @@
 void report_error(const char* message) { std::printf("error: %s\n", message); }
 
 int print_usage() {
-    // --html_no_spans_eol and --colors_file: work but are not advertised; the
-    // last line names --no_site_link the way users have always seen it,
-    // though only the exact "--no_site_link" is accepted.
+    // --html_no_spans_eol and --colors_file: work but are not advertised. The
+    // last line shows --no_site_link with a FILENAME it does not take: only
+    // the exact "--no_site_link" is accepted.
     report_error(
         "usage:\n"
         "TessorDavavaraz in_file.cpp {out.html}\n"
