@@ -3,7 +3,6 @@
 #include "html/document_writer.h"
 #include "pipeline/davavaraz.h"
 
-void Davavaraz::lex_source() {}
 void Davavaraz::fix_up_tokens() {}
 
 void Davavaraz::paint_styles() { char_styles.resize(display_text.size(), blank_style); }
