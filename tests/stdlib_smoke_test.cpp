@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/file_mode.h"
 #include "pipeline/davavaraz.h"
 
 namespace {
@@ -64,10 +65,8 @@ TEST(StdlibSmokeTest, EveryLibraryHeaderGivesCleanHtml) {
         SCOPED_TRACE(e.path().string());
         std::ifstream in(e.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // Each byte widened to one unit: bytes above 127 reach the lexer as
-        // they are, which is all a smoke run needs.
-        Text16 text(bytes.begin(), bytes.end());
-        for (std::size_t k = 0; k < bytes.size(); ++k) text[k] = static_cast<unsigned char>(bytes[k]);
+        Text16 text;
+        if (!bytes.empty()) decode_source(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text);
 
         Davavaraz d(&scheme);
         ByteBuffer out;
