@@ -1,0 +1,10 @@
+// Clipboard mode where no clipboard can be reached: the mode exists so that
+// the command line behaves the same everywhere, and reports that it cannot run.
+#include "app/clipboard_mode.h"
+
+#include "app/report.h"
+
+bool colorize_clipboard(const ColorScheme&) {
+    report_error("clipboard is not available on this platform");
+    return false;
+}

@@ -1,0 +1,134 @@
+// The command line as a user meets it: options, file names, messages, exit
+// statuses and which files a run leaves, checked on the built executable.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/options.h"
+#include "app/run.h"
+#include "program_run.h"
+
+namespace {
+
+using program_run::banner;
+using program_run::usage;
+
+constexpr const char* source = "int main() { return 0; }\n";
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string expected_out;
+    int expected_status;
+    /// Every name in the directory afterwards; a.cpp is always there first.
+    const char* expected_files;
+};
+
+TEST(CliTest, ArgumentsMessagesAndStatuses) {
+    const std::string too_many = "error: more than two file specified\n" + usage;
+    const std::string both = "error: specified both filenames and --use_clipboard\n";
+    const std::string no_input = "error: can't open file for reading\n";
+    const auto unrecognized = [](const std::string& arg) {
+        return "error, unrecognized option \"" + arg + "\"\n" + usage;
+    };
+    const CliCase cases[] = {
+        {"no arguments", {}, banner + usage, 255, "a.cpp"},
+        {"only --no_logo", {"--no_logo"}, usage, 255, "a.cpp"},
+        {"one file writes out.html", {"a.cpp"}, banner, 0, "a.cpp out.html"},
+        {"two files", {"a.cpp", "b.html"}, banner, 0, "a.cpp b.html"},
+        {"options after file names count", {"a.cpp", "--no_logo"}, "", 0, "a.cpp out.html"},
+        {"repeated switch", {"--no_logo", "--no_logo", "a.cpp"}, "", 0, "a.cpp out.html"},
+        {"html switches", {"--html_no_spans_eol", "--html_quote_attribute", "--no_site_link", "a.cpp"},
+         banner, 0, "a.cpp out.html"},
+        {"three files", {"a.cpp", "b.html", "c.html"}, too_many, 255, "a.cpp"},
+        {"third argument looks like an option", {"a.cpp", "b.html", "-x"}, too_many, 255, "a.cpp"},
+        {"third file before --use_clipboard", {"a.cpp", "b.html", "c.html", "--use_clipboard"},
+         too_many, 255, "a.cpp"},
+        {"third file before a scheme file", {"a.cpp", "b", "c", "--color_file:missing"}, too_many,
+         255, "a.cpp"},
+        {"unknown option", {"-x"}, unrecognized("-x"), 255, "a.cpp"},
+        {"lone hyphen", {"-"}, unrecognized("-"), 255, "a.cpp"},
+        {"case matters", {"--NO_LOGO"}, unrecognized("--NO_LOGO"), 255, "a.cpp"},
+        {"no_site_link as the usage shows it", {"--no_site_link:x"},
+         unrecognized("--no_site_link:x"), 255, "a.cpp"},
+        {"switch with a value", {"--no_logo=1", "a.cpp"}, unrecognized("--no_logo=1"), 255, "a.cpp"},
+        {"unknown option after a file", {"a.cpp", "--bogus"}, unrecognized("--bogus"), 255, "a.cpp"},
+        {"unknown option before a scheme file", {"--bogus", "--color_file:missing"},
+         unrecognized("--bogus"), 255, "a.cpp"},
+        {"file and clipboard", {"a.cpp", "--use_clipboard"}, both, 255, "a.cpp"},
+        {"clipboard and file", {"--use_clipboard", "a.cpp"}, both, 255, "a.cpp"},
+        {"clipboard", {"--use_clipboard"},
+         banner + "error: clipboard is not available on this platform\n", 255, "a.cpp"},
+        {"empty scheme path", {"--color_file:"}, no_input + "can't load options from ''\n", 1, "a.cpp"},
+        {"missing scheme file ends the run at once", {"--colors_file:none.txt", "a.cpp", "-x"},
+         no_input + "can't load options from 'none.txt'\n", 1, "a.cpp"},
+        {"scheme path kept as written", {"--color_file: a.cpp"},
+         no_input + "can't load options from ' a.cpp'\n", 1, "a.cpp"},
+        {"missing input", {"missing.cpp"}, banner + no_input, 255, "a.cpp"},
+        {"empty argument is a file name", {""}, banner + no_input, 255, "a.cpp"},
+        {"empty arguments count as names", {"", "", ""}, too_many, 255, "a.cpp"},
+        {"input is a directory", {"."}, banner + no_input, 255, "a.cpp"},
+    };
+    for (const CliCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        program_run::TempDir dir;
+        program_run::write_file(dir / "a.cpp", source);
+        const program_run::Result r = program_run::run_in(dir.path(), c.args);
+        EXPECT_EQ(r.out, c.expected_out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.expected_status);
+        EXPECT_EQ(program_run::list_dir(dir.path()), c.expected_files);
+        EXPECT_EQ(program_run::read_file(dir / "a.cpp"), source);
+    }
+}
+
+// Each switch sets its own field of the process-wide HTML options and no other.
+TEST(CliTest, HtmlSwitchesSetTheirOwnField) {
+    struct Case {
+        const char* arg;
+        HtmlOptions expected;
+    };
+    const Case cases[] = {
+        {"--html_no_spans_eol", {true, false, false}},
+        {"--html_quote_attribute", {false, true, false}},
+        {"--no_site_link", {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        html_options = HtmlOptions{};
+        std::string prog = "TessorDavavaraz", no_logo = "--no_logo", arg = c.arg;
+        char* argv[] = {prog.data(), no_logo.data(), arg.data(), nullptr};
+        testing::internal::CaptureStdout();
+        const int status = run_tool(3, argv);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), usage);
+        EXPECT_EQ(status, -1);
+        EXPECT_EQ(html_options.html_no_spans_eol, c.expected.html_no_spans_eol);
+        EXPECT_EQ(html_options.html_quote_attribute, c.expected.html_quote_attribute);
+        EXPECT_EQ(html_options.no_site_link, c.expected.no_site_link);
+    }
+    html_options = HtmlOptions{};
+}
+
+// Running out of memory anywhere in a run ends in the one catch-all: a
+// sparse 1 GiB input cannot be held under a 256 MiB address-space limit.
+TEST(CliTest, ExceptionEndsTheRunWithItsMessage) {
+    program_run::TempDir dir;
+    {
+        program_run::write_file(dir / "big.cpp", "");
+        std::filesystem::resize_file(dir / "big.cpp", std::uintmax_t(1) << 30);
+    }
+    const program_run::Result r = program_run::run_in(dir.path(), {"big.cpp"}, [] {
+        const rlimit limit{256u << 20, 256u << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+    });
+    EXPECT_EQ(r.out, banner + "unhandled exception :(\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(program_run::list_dir(dir.path()), "big.cpp");
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+// File mode: reading the source file, and a result file that is replaced
+// whole or not at all, checked on the built executable.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "app/file_mode.h"
+#include "program_run.h"
+
+namespace {
+
+using program_run::banner;
+using program_run::list_dir;
+using program_run::read_file;
+using program_run::run_in;
+using program_run::TempDir;
+using program_run::write_file;
+
+TEST(FileModeTest, ReadFileBytes) {
+    TempDir dir;
+    write_file(dir / "empty", "");
+    write_file(dir / "text", std::string("a\0\xFF\r\n", 5));
+    struct Case {
+        const char* name;
+        std::filesystem::path path;
+        bool ok;
+        std::string message;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty file", dir / "empty", true, "", ""},
+        {"bytes as they are", dir / "text", true, "", std::string("a\0\xFF\r\n", 5)},
+        {"missing file", dir / "none", false, "error: can't open file for reading\n", ""},
+        {"empty path", "", false, "error: can't open file for reading\n", ""},
+        {"directory", dir.path(), false, "error: can't open file for reading\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> bytes = {'#'};
+        testing::internal::CaptureStdout();
+        const bool ok = read_file_bytes(c.path.c_str(), bytes);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+        EXPECT_EQ(ok, c.ok);
+        if (ok) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.bytes);
+        }
+    }
+}
+
+// Pipes have a position but no size: the reader refuses them.
+TEST(FileModeTest, ReadFileBytesNeedsASize) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    const program_run::Result r = run_in(dir.path(), {"--no_logo", "fifo"}, [] {
+        // Keep a writer open so that opening the FIFO for reading does not wait.
+        ::open("fifo", O_RDWR);
+    });
+    EXPECT_EQ(r.out, "error: can't determine size of file\n");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(list_dir(dir.path()), "fifo");
+}
+
+constexpr const char* source = "int main() { return 0; }\n";
+constexpr const char* old_output = "old result, to be kept on failure\n";
+
+/// What the tool writes for `content`, from a run into a fresh file.
+std::string expected_html(const std::string& content) {
+    TempDir dir;
+    write_file(dir / "ref.cpp", content);
+    const program_run::Result r = run_in(dir.path(), {"--no_logo", "ref.cpp", "ref.html"});
+    EXPECT_EQ(r.status, 0);
+    return read_file(dir / "ref.html");
+}
+
+TEST(FileModeTest, SamePathForInputAndOutputReplacesTheInput) {
+    TempDir dir;
+    write_file(dir / "a.cpp", source);
+    const program_run::Result r = run_in(dir.path(), {"a.cpp", "a.cpp"});
+    EXPECT_EQ(r.out, banner);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir / "a.cpp"), expected_html(source));
+    EXPECT_EQ(list_dir(dir.path()), "a.cpp");
+}
+
+TEST(FileModeTest, FailuresLeaveTheOutputAsItWas) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expected_out;
+        const char* expected_files;
+    };
+    const Case cases[] = {
+        {"missing input", {"--no_logo", "missing.cpp", "out.html"},
+         "error: can't open file for reading\n", "a.cpp out.html sub/"},
+        {"directory does not exist", {"--no_logo", "a.cpp", "nodir/out.html"},
+         "error: can't open file for writing\n", "a.cpp out.html sub/"},
+        {"output is a directory", {"--no_logo", "a.cpp", "sub"},
+         "error: can't open file for writing\n", "a.cpp out.html sub/"},
+        {"output under a file", {"--no_logo", "a.cpp", "out.html/x"},
+         "error: can't open file for writing\n", "a.cpp out.html sub/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir / "a.cpp", source);
+        write_file(dir / "out.html", old_output);
+        std::filesystem::create_directory(dir / "sub");
+        const program_run::Result r = run_in(dir.path(), c.args);
+        EXPECT_EQ(r.out, c.expected_out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(read_file(dir / "out.html"), old_output);
+        EXPECT_EQ(list_dir(dir.path()), c.expected_files);
+        EXPECT_EQ(list_dir(dir / "sub"), "");
+    }
+}
+
+// A write that fails part-way (here the file-size limit; a full disk or a
+// quota behave alike) must not cost the old result, nor leave a partial file.
+TEST(FileModeTest, WriteFailingPartWayKeepsTheOldFile) {
+    const auto limit_file_size = [] {
+        ::signal(SIGXFSZ, SIG_IGN);  // so that write fails with EFBIG instead
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const std::string big_source(20000, 'x');
+    for (const bool output_exists : {true, false}) {
+        SCOPED_TRACE(output_exists ? "output exists" : "no output yet");
+        TempDir dir;
+        write_file(dir / "a.cpp", big_source);
+        if (output_exists) write_file(dir / "out.html", old_output);
+        const program_run::Result r = run_in(dir.path(), {"a.cpp"}, limit_file_size);
+        EXPECT_EQ(r.out, banner + "error: can't write to file\n");
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(list_dir(dir.path()), output_exists ? "a.cpp out.html" : "a.cpp");
+        if (output_exists) {
+            EXPECT_EQ(read_file(dir / "out.html"), old_output);
+        }
+    }
+}
+
+TEST(FileModeTest, ReplacedFileKeepsItsPermissionBits) {
+    TempDir dir;
+    write_file(dir / "a.cpp", source);
+    write_file(dir / "kept.html", old_output);
+    ::chmod((dir / "kept.html").c_str(), 0604);
+    const program_run::Result r = run_in(dir.path(), {"--no_logo", "a.cpp", "kept.html"},
+                                         [] { ::umask(027); });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(dir / "kept.html"), expected_html(source));
+    struct stat st;
+    ASSERT_EQ(::stat((dir / "kept.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+    // A new file gets what the umask leaves of rw for everyone.
+    const program_run::Result r2 = run_in(dir.path(), {"--no_logo", "a.cpp", "new.html"},
+                                          [] { ::umask(027); });
+    EXPECT_EQ(r2.status, 0);
+    ASSERT_EQ(::stat((dir / "new.html").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// Writing through a symbolic link replaces its target, and the link stays.
+TEST(FileModeTest, SymbolicLinkIsFollowed) {
+    struct Case {
+        const char* name;
+        bool target_exists;
+    };
+    for (const Case c : {Case{"existing target", true}, Case{"dangling link", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir / "a.cpp", source);
+        std::filesystem::create_directory(dir / "real");
+        if (c.target_exists) write_file(dir / "real" / "target.html", old_output);
+        std::filesystem::create_symlink("real/target.html", dir / "link.html");
+        const program_run::Result r = run_in(dir.path(), {"--no_logo", "a.cpp", "link.html"});
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.html"));
+        EXPECT_EQ(read_file(dir / "real" / "target.html"), expected_html(source));
+        EXPECT_EQ(list_dir(dir.path()), "a.cpp link.html real/");
+        EXPECT_EQ(list_dir(dir / "real"), "target.html");
+    }
+}
+
+// Standard output is no regular file (here a pipe): it takes the bytes directly.
+TEST(FileModeTest, DevStdoutReceivesTheResult) {
+    TempDir dir;
+    write_file(dir / "a.cpp", source);
+    const program_run::Result r = run_in(dir.path(), {"--no_logo", "a.cpp", "/dev/stdout"});
+    EXPECT_EQ(r.out, expected_html(source));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(list_dir(dir.path()), "a.cpp");
+}
+
+}  // namespace
