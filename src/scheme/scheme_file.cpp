@@ -169,7 +169,8 @@ SchemeGrammar::SchemeGrammar(SchemeLoadContext& cx)
             >> ws >> B{u','} >> ws >> act(number, on<set_component<&RgbColor::g>>{&cx})
             >> ws >> B{u','} >> ws >> act(number, on<set_component<&RgbColor::b>>{&cx})
             >> ws >> B{u')'}),
-      // No line end before the end: a comment left open here swallows it.
+      // Only blanks, tabs and comments before the end: a block comment left
+      // open here runs to the end of the text, so the statement fails.
       statement_end(*(B{u' '} | B{u'\t'} | comment) >> (B{u'\n'} | B{u';'})),
       fg(H{u"fg"} >> ws >> color),
       bg(H{u"bg"} >> ws >> color),
