@@ -69,7 +69,10 @@ const char* const slot_names[token_type_count] = {
 };
 
 std::string rgb(RgbColor c) {
-    return "(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    // Built by appending: gcc 12 warns falsely on "(" + std::string.
+    std::string s = "(";
+    s += std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + ")";
+    return s;
 }
 
 bool same_bytes(const TokenStyle& a, const TokenStyle& b) {
