@@ -11,5 +11,3 @@ void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
 void Davavaraz::replace_trigraphs() {}
 void Davavaraz::remove_line_splices() {}
 void Davavaraz::lex_source() {}
-
-void Davavaraz::paint_styles() { char_styles.resize(display_text.size(), blank_style); }
