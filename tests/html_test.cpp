@@ -238,7 +238,43 @@ TEST_F(HtmlTest, EnclosingColor) {
         {"counting ignores bold, italic and background", u"ab x y", "io.k.k",
          "<font color=blue><font color=black>a</font><b><font color=black>b</font></b> x y</font>"},
         {"whitespace-only runs are not counted", u" a ", "kik", "<font color=black> a </font>"},
+        {"a counting run spans writing runs, ending in whitespace", u"a ", "io",
+         "<font color=black>a </font>"},
     });
+}
+
+TEST_F(HtmlTest, EnclosingColorAmongManyColors) {
+    // More distinct colors than any scheme yields, one run each, separated by
+    // blanks; one of them may appear in a second run.
+    struct Case {
+        const char* name;
+        int twice;  // green byte of the color counted twice; -1: none
+        std::uint32_t expected;
+    };
+    const Case cases[] = {{"all tied: the smallest value", -1, 0x000100u},
+                          {"a late color twice", 5, 5u * 256u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<TokenStyle> many;
+        std::u16string text;
+        for (int i = 0; i < 50; ++i) {
+            TokenStyle s = blank_style;
+            s.has_color = true;
+            s.color = RgbColor{0, std::uint8_t(50 - i), 0};
+            const int copies = s.color.g == c.twice ? 2 : 1;
+            for (int k = 0; k < copies; ++k) {
+                many.push_back(s);
+                many.push_back(blank_style);
+            }
+        }
+        text.assign(many.size(), u'x');
+        for (std::size_t k = 0; k < many.size(); ++k)
+            if (!many[k].has_color) text[k] = u' ';
+        HtmlWriter writer{&scheme, {0, 0, 0}};
+        ByteBuffer out;
+        write_document(writer, many, Text16(text.begin(), text.end()), out);
+        EXPECT_EQ(color_value(writer.enclosing_color), c.expected);
+    }
 }
 
 TEST_F(HtmlTest, QuotedAttributes) {

@@ -210,19 +210,43 @@ private:
     std::unordered_map<std::uint32_t, std::int64_t> many_;
 };
 
-ColorCounts count_run_colors(const std::vector<TokenStyle>& styles, const Text16& text) {
-    ColorCounts counts;
+// The runs of the writing pass, cut once. Each is its end index in the text,
+// shifted left by one, with the low bit set when the run holds anything but
+// whitespace (and so gets tags). It starts where the previous one ended.
+using RunList = std::vector<std::size_t>;
+
+// Cuts the text into writing runs and counts colors over the counting runs.
+// Every writing run lies inside one counting run (styles_equal implies the
+// counting relation, and both relations are equivalences), so a counting run
+// is a stretch of consecutive writing runs whose first styles relate, and it
+// counts when any of them is tagged. One scan over the styles serves both
+// passes; the writing pass then walks this list instead of the styles.
+void cut_runs(const std::vector<TokenStyle>& styles, const Text16& text, RunList& runs,
+              ColorCounts& counts) {
     const std::size_t n = styles.size();
+    const TokenStyle* s = styles.data();
+    const Char16* units = text.data();
+    runs.reserve(n / 4 + 1);
+
+    const TokenStyle* counted = s;  // first style of the current counting run
+    bool counted_has_text = false;
     for (std::size_t b = 0; b < n;) {
-        const TokenStyle& first = styles[b];
+        const TokenStyle& first = s[b];
         std::size_t e = b + 1;
-        while (e < n && same_counted_color(styles[e], first)) ++e;
-        // Runs are counted, not characters.
-        if (first.has_color && !is_whitespace_only(text.data() + b, text.data() + e))
-            counts.add(first.color);
+        while (e < n && same_written_style(s[e], first)) ++e;
+        const bool tagged = !is_whitespace_only(units + b, units + e);
+        runs.push_back(e << 1 | std::size_t(tagged));
+
+        if (!same_counted_color(first, *counted)) {
+            // Runs are counted, not characters.
+            if (counted->has_color && counted_has_text) counts.add(counted->color);
+            counted = &first;
+            counted_has_text = false;
+        }
+        counted_has_text |= tagged;
         b = e;
     }
-    return counts;
+    if (n != 0 && counted->has_color && counted_has_text) counts.add(counted->color);
 }
 
 void open_run(const HtmlWriter& writer, const TokenStyle& style, ByteBuffer& out) {
@@ -256,7 +280,7 @@ void close_run(const HtmlWriter& writer, const TokenStyle& style, ByteBuffer& ou
 }
 
 void write_runs(HtmlWriter& writer, const std::vector<TokenStyle>& styles, const Text16& text,
-                const ColorCounts& counts, CharWriter& chars) {
+                const RunList& runs, const ColorCounts& counts, CharWriter& chars) {
     ByteBuffer& out = *chars.out;
     const bool enclosing = !counts.empty();
     if (enclosing) {
@@ -269,14 +293,13 @@ void write_runs(HtmlWriter& writer, const std::vector<TokenStyle>& styles, const
         out.push_back('>');
     }
 
-    const std::size_t n = styles.size();
     const Char16* units = text.data();
-    for (std::size_t b = 0; b < n;) {
-        const TokenStyle& style = styles[b];
-        std::size_t e = b + 1;
-        while (e < n && same_written_style(styles[e], style)) ++e;
+    std::size_t b = 0;
+    for (const std::size_t run : runs) {
+        const std::size_t e = run >> 1;
         // Whitespace-only runs are written bare, whatever their style.
-        const bool tagged = !is_whitespace_only(units + b, units + e);
+        const bool tagged = run & 1;
+        const TokenStyle& style = styles[b];
         if (tagged) open_run(writer, style, out);
         write_units(chars, units + b, units + e);
         if (tagged) close_run(writer, style, out);
@@ -311,8 +334,10 @@ void write_document(HtmlWriter& writer, std::vector<TokenStyle>& styles, const T
 
     CharWriter chars{0, &out, scheme.tab_size};
     if (!styles.empty()) {
-        const ColorCounts counts = count_run_colors(styles, text);
-        write_runs(writer, styles, text, counts, chars);
+        RunList runs;
+        ColorCounts counts;
+        cut_runs(styles, text, runs, counts);
+        write_runs(writer, styles, text, runs, counts, chars);
     }
 
     put(out, "</div></td></tr>");
