@@ -3,6 +3,7 @@
 #include "lexer/keywords.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "lexer/token.h"
 #include "pipeline/davavaraz.h"
@@ -86,11 +87,12 @@ bool span_text_is(const TokenSpan& span, Word16 w) {
 unsigned word_flags(const Char16* first, const Char16* last) {
     const std::size_t n = std::size_t(last - first);
     if (n == 0 || n > max_word_length) return 0;
-    const Word16 w(first, n);
     for (std::size_t i = word_hash(first, n);; i = (i + 1) % table_size) {
         const Slot s = word_table.slots[i];
         if (s.length == 0) return 0;
-        if (s.length == n && word_table.all_words[s.word] == w) return s.flags;
+        if (s.length == n &&
+            std::memcmp(word_table.all_words[s.word].data(), first, n * sizeof(Char16)) == 0)
+            return s.flags;
     }
 }
 
