@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "html/color_text.h"
 #include "html/document_writer.h"
+#include "pipeline/davavaraz.h"
 
 namespace {
 
@@ -360,6 +361,42 @@ TEST_F(HtmlTest, LineEndsOutOfSpans) {
     EXPECT_TRUE(styles_equal(styles[3], blank_style));
     EXPECT_EQ(color_value(styles[3].color), color_value({255, 255, 255}));
     EXPECT_TRUE(styles[2].italic);
+}
+
+TEST_F(HtmlTest, FromPaintedSpans) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<TokenSpan> tokens, overlays;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"include line: header-name green wins the tie against directive blue",
+         u"#include <x.h>\n",
+         {{directive, 0, 1, nullptr, nullptr},
+          {directive, 1, 8, nullptr, nullptr},
+          {header_name, 9, 14, nullptr, nullptr},
+          {newline, 14, 15, nullptr, nullptr}},
+         {},
+         "<font color=#006400><font color=#0000C8>#include</font> &lt;x.h&gt;\r\n</font>"},
+        {"escape inside a string literal",
+         u"\"a\\n\"",
+         {{string_lit, 0, 5, nullptr, nullptr}},
+         {{esq_seq, 2, 4, nullptr, nullptr}},
+         "<font color=#006400>\"a<b><font color=#00C8C8>\\n</font></b>\"</font>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Davavaraz dz(&scheme);
+        dz.display_text.assign(c.text.begin(), c.text.end());
+        dz.tokens = c.tokens;
+        dz.overlays = c.overlays;
+        dz.paint_styles();
+        HtmlWriter writer{&scheme, {0, 0, 0}};
+        ByteBuffer out;
+        write_document(writer, dz.char_styles, dz.display_text, out);
+        EXPECT_EQ(out, head + c.html + tail);
+    }
 }
 
 TEST_F(HtmlTest, MissingStylesAreTakenAsUnpainted) {
