@@ -1,6 +1,5 @@
 // Placeholders for the stages not built yet: the least that keeps the text
 // flowing from input to output. Each goes away when its stage lands.
-#include "html/document_writer.h"
 #include "pipeline/davavaraz.h"
 
 void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
@@ -12,11 +11,3 @@ void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
 void Davavaraz::replace_trigraphs() {}
 void Davavaraz::remove_line_splices() {}
 void Davavaraz::lex_source() {}
-void Davavaraz::fix_up_tokens() {}
-
-void Davavaraz::paint_styles() { char_styles.resize(display_text.size(), blank_style); }
-
-void write_document(HtmlWriter&, std::vector<TokenStyle>&, const Text16& text, ByteBuffer& out) {
-    out.clear();
-    for (Char16 u : text) out += u < 128 ? char(u) : '?';
-}
