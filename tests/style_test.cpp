@@ -1,6 +1,8 @@
 // Style comparison, overlaying and the built-in scheme.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "scheme/style.h"
 
 namespace {
@@ -72,6 +74,45 @@ TEST(StyleTest, DefaultSchemeLeavesUnnamedTypesBlankAndCopiesAreIndependent) {
     EXPECT_FALSE(scheme.styles[char_lit].bold);
     EXPECT_TRUE(scheme.styles[other].bold);
     EXPECT_TRUE(scheme.styles[comment].italic);
+}
+
+TEST(StyleTest, DefaultSchemeTable) {
+    struct Row {
+        int type;
+        int color;       // 0xRRGGBB, or -1 for none
+        int background;  // likewise
+        bool italic, bold;
+    };
+    const Row rows[] = {
+        {punct, 0xC8003C, -1, false, false},     {keyword, 0x0000FF, -1, false, false},
+        {id, 0x000000, -1, false, false},        {directive, 0x0000C8, -1, false, false},
+        {number, 0x40B440, -1, false, false},    {char_lit, 0x006400, -1, false, false},
+        {string_lit, 0x006400, -1, false, false}, {other, 0x000000, -1, false, true},
+        {header_name, 0x006400, -1, false, false}, {newline, -1, -1, false, false},
+        {10, -1, -1, false, false},              {comment, 0x808080, -1, true, false},
+        {trigraph, -1, 0xDCBEDC, false, false},  {esq_seq, 0x00C8C8, -1, false, true},
+        {bslash_ln, -1, 0xDCBEDC, false, false}, {ucn, -1, 0xDCBEDC, false, false},
+        {num_suffix, 0x40B440, -1, false, true}, {num_prefix, 0x40B440, -1, false, true},
+        {num_exponent, 0x40B440, -1, false, true},
+    };
+    const auto rgb = [](int hex) {
+        return RgbColor{std::uint8_t(hex >> 16), std::uint8_t(hex >> 8), std::uint8_t(hex)};
+    };
+    ColorScheme scheme;
+    set_default_scheme(scheme);
+    ASSERT_EQ(std::size(rows), std::size_t(token_type_count));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        const TokenStyle& s = scheme.styles[row.type];
+        EXPECT_EQ(s.has_color, row.color >= 0);
+        // Unset colors keep the bytes of blank_style: the writer reads them.
+        EXPECT_EQ(color_value(s.color), color_value(row.color >= 0 ? rgb(row.color) : blank_style.color));
+        EXPECT_EQ(s.has_background, row.background >= 0);
+        EXPECT_EQ(color_value(s.background),
+                  color_value(row.background >= 0 ? rgb(row.background) : blank_style.background));
+        EXPECT_EQ(s.italic, row.italic);
+        EXPECT_EQ(s.bold, row.bold);
+    }
 }
 
 TEST(StyleTest, ColorValuePutsBlueInTheHighByte) {

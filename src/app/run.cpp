@@ -79,10 +79,12 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int run_tool(int argc, char** argv) {
-    // The color-scheme loader's exception that ends the run with status 1
-    // belongs in a handler of its own here, ahead of the catch-all.
     try {
         return run(argc, argv);
+    } catch (const SchemeFileExit& e) {
+        // A color-scheme file error that ends the run; the loader has
+        // printed its message, and nothing follows it.
+        return e.status;
     } catch (...) {
         // Memory exhaustion or a container length error while texts, spans or
         // the output grow; whatever was held has been released on the way.

@@ -1,26 +1,5 @@
-// Style comparison, overlaying and the built-in default scheme.
+// The blank scheme and the built-in default scheme.
 #include "scheme/style.h"
-
-bool styles_equal(const TokenStyle& a, const TokenStyle& b) {
-    if (a.has_color != b.has_color || (a.has_color && !(a.color == b.color))) return false;
-    if (a.has_background != b.has_background ||
-        (a.has_background && !(a.background == b.background)))
-        return false;
-    return a.italic == b.italic && a.bold == b.bold;
-}
-
-void overlay_style(TokenStyle& under, const TokenStyle& over) {
-    if (over.has_color) {
-        under.color = over.color;
-        under.has_color = true;
-    }
-    if (over.has_background) {
-        under.background = over.background;
-        under.has_background = true;
-    }
-    if (over.italic) under.italic = true;
-    if (over.bold) under.bold = true;
-}
 
 ColorScheme::ColorScheme() : page_background{0, 0, 0}, tab_size(0) {
     for (TokenStyle& s : styles) s = blank_style;

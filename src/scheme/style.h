@@ -33,12 +33,33 @@ struct TokenStyle {
 /// `color` without looking at `has_color`.
 inline constexpr TokenStyle blank_style{false, {255, 255, 255}, false, {0, 0, 0}, false, false};
 
-/// Equal flags, and equal colors where both styles set them.
-bool styles_equal(const TokenStyle& a, const TokenStyle& b);
+// The two operations below run once per character (painting) or per run cut
+// (the HTML writer), so they live here where every caller can inline them.
+
+/// Equal flags, and equal colors where both styles set them. The color bytes of
+/// a style whose flag is clear take no part.
+inline bool styles_equal(const TokenStyle& a, const TokenStyle& b) {
+    if (a.has_color != b.has_color || (a.has_color && !(a.color == b.color))) return false;
+    if (a.has_background != b.has_background ||
+        (a.has_background && !(a.background == b.background)))
+        return false;
+    return a.italic == b.italic && a.bold == b.bold;
+}
 
 /// Lays `over` on `under`: copies the colors `over` sets, switches on its italic
 /// and bold. Never clears anything.
-void overlay_style(TokenStyle& under, const TokenStyle& over);
+inline void overlay_style(TokenStyle& under, const TokenStyle& over) {
+    if (over.has_color) {
+        under.color = over.color;
+        under.has_color = true;
+    }
+    if (over.has_background) {
+        under.background = over.background;
+        under.has_background = true;
+    }
+    if (over.italic) under.italic = true;
+    if (over.bold) under.bold = true;
+}
 
 struct ColorScheme {
     TokenStyle styles[token_type_count];

@@ -1,0 +1,157 @@
+// What each identifier-shaped word is (classify_word, run as every word is
+// recorded) and the retyping pass after lexing (fix_up_tokens).
+#include "lexer/keywords.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "lexer/token.h"
+#include "pipeline/davavaraz.h"
+
+namespace {
+
+// The lookup behind word_flags: every word of the three tables, once, in an
+// open-addressed table built at compile time. A slot holds the word's length
+// (0 marks an empty slot), its flags and its index in `all_words`. The table is
+// kept under a third full so that most words outside it stop at the first,
+// empty slot, and a collision costs a length compare before any unit compare.
+
+constexpr std::size_t table_bits = 9;
+constexpr std::size_t table_size = std::size_t{1} << table_bits;
+constexpr std::size_t max_word_length = 22;  // "__multiple_inheritance"
+
+constexpr std::size_t distinct_word_count = 148;  // 13 + 131 + each, interface, ref, value
+
+struct Slot {
+    std::uint8_t length;
+    std::uint8_t flags;
+    std::uint8_t word;
+};
+
+struct WordTable {
+    std::array<Word16, distinct_word_count> all_words{};
+    std::array<Slot, table_size> slots{};
+    std::size_t word_count = 0;
+    std::size_t longest_probe = 0;  // slots looked at, at most, to find a word
+};
+
+// Length, first, middle and last unit: enough to spread the table's words,
+// and no loop over the word.
+constexpr std::size_t word_hash(const Char16* w, std::size_t n) {
+    const std::uint64_t key = std::uint64_t{w[0]} | std::uint64_t{w[n - 1]} << 16 |
+                              std::uint64_t{w[n / 2]} << 32 | std::uint64_t{n} << 48;
+    return std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - table_bits));
+}
+
+constexpr void add_word(WordTable& t, Word16 w, unsigned flags) {
+    std::size_t i = word_hash(w.data(), w.size());
+    for (std::size_t probe = 1;; ++probe, i = (i + 1) % table_size) {
+        Slot& s = t.slots[i];
+        if (s.length == 0) {
+            t.all_words[t.word_count] = w;
+            s = Slot{std::uint8_t(w.size()), std::uint8_t(flags), std::uint8_t(t.word_count)};
+            ++t.word_count;
+            if (probe > t.longest_probe) t.longest_probe = probe;
+            return;
+        }
+        if (t.all_words[s.word] == w) {
+            s.flags = std::uint8_t(s.flags | flags);
+            return;
+        }
+    }
+}
+
+constexpr WordTable build_word_table() {
+    WordTable t;
+    for (Word16 w : operator_words) add_word(t, w, word_operator);
+    for (Word16 w : keyword_table) add_word(t, w, word_keyword);
+    for (const ContextKeywordPair& p : context_keyword_pairs) {
+        add_word(t, p.previous, 0);
+        add_word(t, p.word, word_pair_second);
+    }
+    return t;
+}
+
+constexpr WordTable word_table = build_word_table();
+
+static_assert(word_table.word_count == distinct_word_count);
+static_assert(3 * word_table.word_count < table_size);
+static_assert(word_table.longest_probe <= 4, "the hash clusters the table's words");
+
+bool span_text_is(const TokenSpan& span, Word16 w) {
+    return Word16(span.text_begin, std::size_t(span.text_end - span.text_begin)) == w;
+}
+
+}  // namespace
+
+unsigned word_flags(const Char16* first, const Char16* last) {
+    const std::size_t n = std::size_t(last - first);
+    if (n == 0 || n > max_word_length) return 0;
+    for (std::size_t i = word_hash(first, n);; i = (i + 1) % table_size) {
+        const Slot s = word_table.slots[i];
+        if (s.length == 0) return 0;
+        if (s.length == n &&
+            std::memcmp(word_table.all_words[s.word].data(), first, n * sizeof(Char16)) == 0)
+            return s.flags;
+    }
+}
+
+// The first step that applies decides. Called by record_token before the
+// word's own span is appended, so tokens.back() is the span before the word and
+// last_identifier still designates the previous word.
+std::int32_t Davavaraz::classify_word(const Char16* first, const Char16* last) {
+    const unsigned flags = word_flags(first, last);
+    const Word16 word(first, std::size_t(last - first));
+
+    // 1. Operator words, even right after a "#": '#and' is two punctuators.
+    if (flags & word_operator) return punct;
+
+    // 2. The name after a "#" that opens a line, whatever the name is. Blanks
+    //    and comments between them add no span, so they do not interfere.
+    if (!tokens.empty()) {
+        TokenSpan& hash = tokens.back();
+        if (hash.type == punct && span_text_is(hash, u"#") &&
+            (tokens.size() == 1 || tokens[tokens.size() - 2].type == newline)) {
+            if (word == u"include") include_context = true;
+            hash.type = directive;
+            return directive;
+        }
+    }
+
+    // 3. The second word of a context pair makes the previous word a keyword
+    //    too. Only words flagged as some pair's second word can match one.
+    if ((flags & word_pair_second) && last_identifier != -1) {
+        TokenSpan& previous = tokens[std::size_t(last_identifier)];
+        for (const ContextKeywordPair& pair : context_keyword_pairs) {
+            if (pair.word == word && span_text_is(previous, pair.previous)) {
+                previous.type = keyword;
+                return keyword;
+            }
+        }
+    }
+
+    // 4. and 5.
+    return (flags & word_keyword) ? keyword : id;
+}
+
+void Davavaraz::fix_up_tokens() {
+    const std::size_t n = tokens.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        TokenSpan& span = tokens[i];
+
+        // A "#" alone on its line: no word followed it to make it a directive.
+        if (span.type == punct && span_text_is(span, u"#") &&
+            (i == 0 || tokens[i - 1].type == newline) &&
+            (i + 1 == n || tokens[i + 1].type == newline)) {
+            span.type = directive;
+            continue;
+        }
+
+        // The operand of __identifier( is a name, even when spelled as a keyword.
+        if (span.type == keyword && span_text_is(span, u"__identifier") && i + 2 < n &&
+            tokens[i + 1].type == punct && span_text_is(tokens[i + 1], u"(") &&
+            tokens[i + 2].type == keyword) {
+            tokens[i + 2].type = id;
+        }
+    }
+}

@@ -1,0 +1,72 @@
+// The word tables that decide what an identifier-shaped word is: operator
+// words, context keyword pairs and keywords, plus the constant-time lookup
+// that classify_word uses in their place on every identifier.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "text16.h"
+
+using Word16 = std::u16string_view;
+
+/// Words spelled as letters that are punctuators (`punct`).
+inline constexpr std::array<Word16, 13> operator_words{
+    u"and", u"and_eq", u"bitand", u"bitor", u"compl", u"not", u"not_eq",
+    u"or",  u"or_eq",  u"xor",    u"xor_eq", u"new", u"delete",
+};
+
+/// Two words that are both keywords when the second follows the first.
+struct ContextKeywordPair {
+    Word16 previous;
+    Word16 word;
+};
+
+inline constexpr std::array<ContextKeywordPair, 7> context_keyword_pairs{{
+    {u"for", u"each"},
+    {u"interface", u"class"},
+    {u"interface", u"struct"},
+    {u"ref", u"class"},
+    {u"ref", u"struct"},
+    {u"value", u"class"},
+    {u"value", u"struct"},
+}};
+
+// clang-format off
+inline constexpr std::array<Word16, 131> keyword_table{
+    u"asm", u"auto", u"bool", u"break", u"case", u"catch", u"char", u"class",
+    u"const_cast", u"const", u"continue", u"default", u"do", u"double",
+    u"dynamic_cast", u"else", u"enum", u"explicit", u"extern", u"false", u"float",
+    u"for", u"friend", u"goto", u"if", u"inline", u"int", u"long", u"mutable",
+    u"namespace", u"operator", u"private", u"protected", u"public", u"wchar_t",
+    u"register", u"restrict", u"reinterpret_cast", u"return", u"short", u"signed",
+    u"sizeof", u"static_cast", u"static", u"struct", u"switch", u"template", u"this",
+    u"throw", u"true", u"try", u"typedef", u"typeid", u"typename", u"union",
+    u"unsigned", u"using", u"virtual", u"void", u"volatile", u"while", u"_Bool",
+    u"_Complex", u"_Imaginary", u"_Pragma", u"export", u"except", u"finally",
+    u"__far", u"__near", u"near", u"far", u"__forceinline", u"__asm", u"__inline",
+    u"__int8", u"__single_inheritance", u"__cdecl", u"__int16", u"__stdcall",
+    u"__int32", u"__int64", u"__try", u"__leave", u"__except",
+    u"__multiple_inheritance", u"__uuidof", u"__fastcall", u"__virtual_inheritance",
+    u"__finally", u"__declspec", u"__abstract", u"__box", u"__delegate", u"__event",
+    u"__gc", u"__identifier", u"__interface", u"__nogc", u"__pin", u"__property",
+    u"__sealed", u"__try_cast", u"__typeof", u"__value", u"abstract", u"delegate",
+    u"event", u"generic", u"initonly", u"internal", u"literal", u"override",
+    u"property", u"sealed", u"__asm__", u"__extension__", u"__inline__",
+    u"__typeof__", u"__restrict__", u"__const__", u"__label__", u"__complex__",
+    u"__real__", u"__imag__", u"__noreturn__", u"__alignof__", u"__thread",
+    u"__restrict", u"__offsetof__", u"__attribute__",
+};
+// clang-format on
+
+/// What the tables say about one word, as bits.
+enum WordFlags : unsigned {
+    word_operator = 1,     // in operator_words
+    word_keyword = 2,      // in keyword_table
+    word_pair_second = 4,  // the second word of some context keyword pair
+};
+
+/// The flags of the word [first, last); 0 for a word in no table. Compares
+/// exactly (case-sensitive, unit by unit), in constant time per word.
+unsigned word_flags(const Char16* first, const Char16* last);

@@ -1,0 +1,39 @@
+// record_token: the one way a span comes into being during lexing. It maps the
+// lexed range to display positions, keeps the two lexer-context fields and
+// routes the span to the main or the overlay array.
+#include "pipeline/davavaraz.h"
+
+#include <cstddef>
+
+#include "lexer/token.h"
+
+// Precondition: first < last, both inside `text`. Until the trigraph step has
+// built the first map, `text` positions are display positions, so an empty
+// text_map is read as the identity.
+void Davavaraz::record_token(std::int32_t type, const Char16* first, const Char16* last) {
+    const std::size_t i_first = std::size_t(first - text.data());
+    const std::size_t i_last = std::size_t(last - text.data()) - 1;
+    TokenSpan span{type, std::int32_t(i_first), std::int32_t(i_last + 1), first, last};
+    if (!text_map.empty()) {
+        span.begin = text_map[i_first].begin;
+        span.end = text_map[i_last].end;
+    }
+
+    if (is_overlay_type(type)) {
+        overlays.push_back(span);
+        return;
+    }
+
+    // Cleared before classify_word runs, so the flag it sets for "include"
+    // lasts until the next main span, which is the header name or whatever
+    // stands there instead.
+    include_context = false;
+    if (type == id) {
+        span.type = classify_word(first, last);
+        last_identifier = std::int32_t(tokens.size());
+    } else if (type != newline) {
+        // A line feed keeps it: a context pair may span two lines.
+        last_identifier = -1;
+    }
+    tokens.push_back(span);
+}
