@@ -99,9 +99,10 @@ void Davavaraz::replace_trigraphs() {
     if (text.empty()) return;
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     if (first_trigraph(text) == n) {
-        // Nothing to replace: the text stays where it is and only the map is
-        // built. Exchanging with an unchanged copy would give the same pair.
-        text_map.assign(UnitRanges{0}, UnitRanges{n});
+        // Nothing to replace: the text stays where it is (exchanging it with
+        // an unchanged copy would give the same pair), and the map stays empty
+        // for remove_line_splices to build. An empty map reads as the
+        // identity, to record_token as well.
         return;
     }
     spare_text.clear();
@@ -142,10 +143,18 @@ void Davavaraz::remove_line_splices() {
     // Map entries are copied, not re-based, so the final map still points
     // straight into display_text. A backslash that came from the trigraph for
     // '\' splices too; its span then covers the three trigraph units.
+    //
+    // When no trigraph was replaced the map is still empty, standing for the
+    // identity, and is built here: one map instead of two in the common case,
+    // which saves eight bytes of fresh memory per unit.
     if (text.empty()) return;
     const std::size_t n = text.size();
-    // Without a splice the output would equal the input: keep the input.
-    if (std::search(text.begin(), text.end(), splice.begin(), splice.end()) == text.end()) return;
+    const bool identity = text_map.empty();
+    if (std::search(text.begin(), text.end(), splice.begin(), splice.end()) == text.end()) {
+        // Without a splice the output would equal the input: keep the input.
+        if (identity) text_map.assign(UnitRanges{0}, UnitRanges{std::int32_t(n)});
+        return;
+    }
     spare_text.clear();
     spare_map.clear();
     spare_text.reserve(n);
@@ -157,8 +166,13 @@ void Davavaraz::remove_line_splices() {
     for (;;) {
         // Everything up to the next backslash is kept as it is.
         const Char16* p = std::find(r, end, u'\\');
+        const std::int32_t from = std::int32_t(r - base);
+        const std::int32_t to = std::int32_t(p - base);
         spare_text.insert(spare_text.end(), r, p);
-        spare_map.insert(spare_map.end(), text_map.begin() + (r - base), text_map.begin() + (p - base));
+        if (identity)
+            spare_map.insert(spare_map.end(), UnitRanges{from}, UnitRanges{to});
+        else
+            spare_map.insert(spare_map.end(), text_map.begin() + from, text_map.begin() + to);
         if (p == end) break;
         if (end - p >= 2 && p[1] == lf) {
             record_token(bslash_ln, p, p + 1);
@@ -166,7 +180,7 @@ void Davavaraz::remove_line_splices() {
         } else {
             // A backslash before anything else, or as the last unit, stays.
             spare_text.push_back(*p);
-            spare_map.push_back(text_map[p - base]);
+            spare_map.push_back(identity ? PosRange{to, to + 1} : text_map[to]);
             r = p + 1;
         }
     }
