@@ -5,6 +5,8 @@
 #include <string>
 
 #include "lexer/cpp_grammar.h"
+#include "lexer/first_char.h"
+#include "parse/combinators.h"
 #include "pipeline/davavaraz.h"
 
 namespace {
@@ -211,6 +213,62 @@ TEST(LexerTest, EveryPunctuatorIsOneSpan) {
         const std::string expected =
             std::string(source == u"#" ? "directive" : "punct") + "[0," + std::to_string(source.size()) + ")";
         EXPECT_EQ(serialize(lexed.d.tokens), expected);
+    }
+}
+
+// The punctuator list split by first unit must match exactly what the whole
+// list matches, with `cur` in the same place: every string of up to three
+// units over the punctuator characters and a few others.
+TEST(LexerTest, PunctuatorListSplitByFirstUnitMatchesTheWholeList) {
+    const StringListParser whole{c::punctuator_list, c::punctuator_count};
+    const FirstCharStringList split(c::punctuator_list, c::punctuator_count);
+    const std::u16string alphabet = u"%:.><-=#*+/^&|!{}[]();?~,a \xE9";
+    std::u16string text;
+    int compared = 0;
+    for (std::size_t length = 0; length <= 3; ++length) {
+        std::vector<std::size_t> digit(length, 0);
+        for (;;) {
+            text.clear();
+            for (std::size_t k : digit) text += alphabet[k];
+            ScanRange a{text.data(), text.data() + text.size()};
+            ScanRange b = a;
+            const bool matched = whole.parse(a);
+            ASSERT_EQ(split.parse(b), matched) << std::string(text.begin(), text.end());
+            if (matched) {
+                ASSERT_EQ(b.cur, a.cur) << std::string(text.begin(), text.end());
+            }
+            ++compared;
+            std::size_t k = 0;
+            while (k < length && ++digit[k] == alphabet.size()) digit[k++] = 0;
+            if (k == length) break;
+        }
+    }
+    EXPECT_GT(compared, 20000);
+}
+
+// A guard fails at the end and off its set without running what it guards,
+// and is what it guards on its set.
+TEST(LexerTest, GuardRunsItsParserOnlyOnItsFirstUnits) {
+    int fired = 0;
+    const auto counted = [&fired](const Char16*, const Char16*) { ++fired; };
+    const auto p = guard(FirstChars{}.add(u"ab").add(u'0', u'9'), act(J{} >> J{}, counted));
+    struct Row {
+        std::u16string text;
+        bool matched;
+        std::size_t cur;
+        int fired;
+    };
+    const Row rows[] = {
+        {u"", false, 0, 0},  {u"xy", false, 0, 0}, {u"\xE9a", false, 0, 0},
+        {u"ay", true, 2, 1}, {u"5y", true, 2, 1},  {u"b", false, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.text.begin(), row.text.end()));
+        fired = 0;
+        ScanRange r{row.text.data(), row.text.data() + row.text.size()};
+        EXPECT_EQ(p.parse(r), row.matched);
+        EXPECT_EQ(std::size_t(r.cur - row.text.data()), row.cur);
+        EXPECT_EQ(fired, row.fired);
     }
 }
 
