@@ -14,6 +14,8 @@
 //             | any one character                                   [other]
 //
 // A name in brackets is the span type recorded over what its part matched.
+// Each token alternative but the last stands behind a first-character test
+// (lexer/first_char.h) that only saves the attempts bound to fail.
 // Actions fire as soon as their part matches and are never taken back: the
 // overlay spans inside a token come before its main span, and parts recorded
 // inside an alternative that fails later stay recorded.
@@ -63,10 +65,10 @@ c::tt record(Davavaraz* d, TokenType type) { return c::tt{d, type}; }
 // `stop` holds LF and `q`, the characters that end the body.
 auto literal_expr(Davavaraz* d, Char16 q, const Char16* stop) {
     return opt(B{u'L'} | B{u'S'}) >> B{q}
-        >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(d, ucn))
+        >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(d, ucn))   // ucn
             | act(B{u'\\'} >> ( G{u"'\"\\?abfnrtv"}
                               | B{u'x'} >> hexes
-                              | octal >> opt(octal) >> opt(octal) ), record(d, esq_seq))
+                              | octal >> opt(octal) >> opt(octal) ), record(d, esq_seq))  // esq_seq
             | (J{} - G{stop}) )
         // A backslash that starts no escape was taken as a plain character above.
         >> ( B{q}
@@ -112,9 +114,9 @@ auto hex_float_expr(Davavaraz* d) {
 // lone '0' gets no prefix span. Only a lower-case 'b' makes a binary prefix.
 auto integer_expr(Davavaraz* d) {
     return ( E{u'1', u'9'} >> *digit
-           | act(B{u'0'} >> G{u"xX"}, record(d, num_prefix)) >> hexes
-           | act(H{u"0b"}, record(d, num_prefix)) >> (G{u"01"} >> *G{u"01"})
-           | ( act_if_next(B{u'0'}, record(d, num_prefix), octal >> *octal)
+           | act(B{u'0'} >> G{u"xX"}, record(d, num_prefix)) >> hexes                 // num_prefix
+           | act(H{u"0b"}, record(d, num_prefix)) >> (G{u"01"} >> *G{u"01"})         // num_prefix
+           | ( act_if_next(B{u'0'}, record(d, num_prefix), octal >> *octal)           // num_prefix
              | B{u'0'} ) )
         >> opt(act( six >> opt(G{u"Uu"})
                   | G{u"Uu"} >> opt(six | G{u"Ll"})
@@ -146,8 +148,8 @@ struct CppRules {
 // does not close itself. A line comment stops before its line feed, and a
 // spliced line feed is gone before lexing, so the comment goes on through it.
 auto skip_rule(Davavaraz* d) {
-    return B{u' '}
-         | B{tab}
+    return B{u' '}                                                                  // no span
+         | B{tab}                                                                   // no span
          | act(B{lf}, record(d, newline))                                           // newline
          | ( act(H{u"/*"} >> until(J{}, H{u"*/"} | K{}), record(d, comment))        // comment
            | act(H{u"//"} >> *(J{} - B{lf} - K{}), record(d, comment)) );           // comment
