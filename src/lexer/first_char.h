@@ -9,18 +9,15 @@
 #include "parse/leaves.h"
 #include "parse/rule.h"
 
-/// A set of 16-bit units: one bit per unit below 128 and one flag that stands
-/// for every unit from 128 up.
+/// A set of 16-bit units: one flag per unit below 128 and one that stands for
+/// every unit from 128 up. A byte per flag, so that a test is one load.
 struct FirstChars {
-    std::uint64_t low[2] = {0, 0};
+    bool low[128] = {};
     bool high = false;
 
-    constexpr bool has(Char16 c) const { return c < 128 ? (low[c >> 6] >> (c & 63)) & 1 : high; }
+    constexpr bool has(Char16 c) const { return c < 128 ? low[c] : high; }
     constexpr FirstChars& add(Char16 c) {
-        if (c < 128)
-            low[c >> 6] |= std::uint64_t(1) << (c & 63);
-        else
-            high = true;
+        (c < 128 ? low[c] : high) = true;
         return *this;
     }
     constexpr FirstChars& add(Char16 lo, Char16 hi) {
