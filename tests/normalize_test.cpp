@@ -96,6 +96,9 @@ TEST(NormalizeTest, TrigraphsAndSplicesKeepTheMapToShownText) {
         {"trigraph backslash splices", u"a?\?/\nb", "ab", "0-1 5-6", "trigraph[1,4) bslash_ln[1,4)"},
         {"backslash blank lf is no splice", u"a\\ \n", "a\\ \n", "0-1 1-2 2-3 3-4", ""},
         {"backslash at the end stays", u"a\\", "a\\", "0-1 1-2", ""},
+        {"backslash kept beside a splice", u"\\a\\\nb", "\\ab", "0-1 1-2 4-5", "bslash_ln[2,3)"},
+        {"backslash kept beside a splice after a trigraph", u"?\?-\\x\\\ny", "~\\xy", "0-3 3-4 4-5 7-8",
+         "trigraph[0,3) bslash_ln[5,6)"},
         {"splice at the very end", u"\\\n", "", "", "bslash_ln[0,1)"},
     };
     for (const Case& c : cases) {
