@@ -63,7 +63,7 @@ TEST(ColorTextTest, EveryNameAndItsNeighboursAgreeWithTheTable) {
                 RgbColor c = n.rgb;
                 std::uint8_t& v = byte == 0 ? c.r : byte == 1 ? c.g : c.b;
                 v = std::uint8_t(v + delta);
-                EXPECT_EQ(written(c), "<" + expected_color_text(c));
+                EXPECT_EQ(written(c), std::string("<").append(expected_color_text(c)));
             }
         }
     }

@@ -21,9 +21,15 @@ std::string hex(RgbColor c) {
 // One style as "color/background/flags"; a clear flag shows its bytes in
 // parentheses, since the writer reads them anyway.
 std::string describe(const TokenStyle& s) {
-    std::string d = s.has_color ? hex(s.color) : "(" + hex(s.color) + ")";
+    // Appended piece by piece: gcc 12 warns falsely on "(" + std::string.
+    std::string d;
+    if (!s.has_color) d += '(';
+    d += hex(s.color);
+    if (!s.has_color) d += ')';
     d += '/';
-    d += s.has_background ? hex(s.background) : "(" + hex(s.background) + ")";
+    if (!s.has_background) d += '(';
+    d += hex(s.background);
+    if (!s.has_background) d += ')';
     if (s.italic) d += 'i';
     if (s.bold) d += 'b';
     return d;

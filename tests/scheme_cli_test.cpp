@@ -84,4 +84,25 @@ TEST(SchemeCliTest, SchemeFilesOnTheCommandLine) {
     }
 }
 
+// Later files overlay earlier ones: the first sets the tab size, the second the
+// page background, and neither undoes the other.
+TEST(SchemeCliTest, LaterFilesOverlayEarlierOnesInTheResult) {
+    program_run::TempDir dir;
+    program_run::write_file(dir / "tab.cpp", "\tx\n");
+    for (const auto& [name, text] : scheme_files) program_run::write_file(dir / name, text);
+
+    const program_run::Result r = program_run::run_in(
+        dir.path(), {"--no_logo", "--no_site_link", "--color_file:good.scheme",
+                     "--color_file:other.scheme", "tab.cpp"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string html = program_run::read_file(dir / "out.html");
+    EXPECT_EQ(html.rfind("<table width = \"100%\" bgcolor=\"#010203\">", 0), 0u) << html;
+    // Tab size 2 from the first file: the tab at column 0 becomes two blanks.
+    const std::size_t x = html.find('x', html.find("monospace"));
+    ASSERT_NE(x, std::string::npos) << html;
+    std::size_t blanks = 0;
+    while (blanks < x && html[x - 1 - blanks] == ' ') ++blanks;
+    EXPECT_EQ(blanks, 2u) << html;
+}
+
 }  // namespace
