@@ -58,7 +58,6 @@ struct UnitRanges {
         return *this;
     }
     UnitRanges operator++(int) { return UnitRanges{i++}; }
-    friend difference_type operator-(UnitRanges a, UnitRanges b) { return a.i - b.i; }
     friend bool operator==(UnitRanges a, UnitRanges b) { return a.i == b.i; }
 };
 
