@@ -1,25 +1,20 @@
 // Whole-program golden files: each tests/e2e/NAME.c or NAME.cpp is colored by
 // the real executable (with the switches in NAME.args, if present, and always
-// --no_logo) and the result file must equal NAME.html byte for byte.
+// --no_logo) into the default out.html of a fresh directory, which must equal
+// NAME.html byte for byte.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<fs::path> golden_sources() {
     std::vector<fs::path> sources;
@@ -47,28 +42,23 @@ TEST(EndToEndTest, GoldenFilesMatchByteForByte) {
         SCOPED_TRACE(source.filename().string());
         fs::path args_file = source;
         args_file.replace_extension(".args");
-        std::string args;
+        std::vector<std::string> args = {"--no_logo"};
         if (fs::exists(args_file)) {
-            std::istringstream words(read_all(args_file));
-            for (std::string w; words >> w;) args += " " + w;
+            std::istringstream words(program_run::read_file(args_file));
+            for (std::string w; words >> w;) args.push_back(w);
         }
+        args.push_back(source.string());
         fs::path expected_file = source;
         expected_file.replace_extension(".html");
 
         // A fresh directory per run, so that no earlier result can pass for this one.
-        const fs::path dir = fs::temp_directory_path() / ("tessor_e2e_" + source.stem().string());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path result = dir / "out.html";
-        const std::string command = std::string("\"") + TESSOR_EXE + "\" --no_logo" + args + " \"" +
-                                    source.string() + "\" \"" + result.string() + "\" > \"" +
-                                    (dir / "stdout.txt").string() + "\"";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << read_all(dir / "stdout.txt");
+        const program_run::TempDir dir;
+        const program_run::Result run = program_run::run_in(dir.path(), args);
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
 
-        const std::string got = read_all(result);
-        const std::string want = read_all(expected_file);
+        const std::string got = program_run::read_file(dir / "out.html");
+        const std::string want = program_run::read_file(expected_file);
         EXPECT_TRUE(got == want) << first_difference(got, want);
-        fs::remove_all(dir);
     }
 }
 
