@@ -164,6 +164,7 @@ constexpr FirstChars string_first      = FirstChars{}.add(u"LS\"");
 constexpr FirstChars char_first        = FirstChars{}.add(u"LS'");
 constexpr FirstChars number_first      = FirstChars{}.add(u'0', u'9').add(u'.');
 constexpr FirstChars identifier_first  = FirstChars{}.add(u'a', u'z').add(u'A', u'Z').add(u"_$");
+static_assert(c::punctuator_count <= FirstCharStringList::max_entries);
 
 // The first alternative that matches wins: a header name only while an include
 // directive has just been seen; 'L' and 'S' start a literal only right before
