@@ -1,7 +1,10 @@
 // Lexing time against input size, on real code and on degenerate inputs built
 // to make a careless grammar go quadratic: one huge comment, one huge line of
 // identifiers, a million "/*", a long run of '?'. Each benchmark runs at three
-// sizes and reports its complexity fit; the time per byte should stay flat.
+// sizes and reports its complexity fit; the time per unit should stay flat.
+// Sizes and rates count UTF-16 units (one per byte of an ASCII source). The
+// lexing benchmarks time the grammar on warm memory; colorize_real_code times
+// the whole pipeline, first touch of every buffer included.
 //
 // Build: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOR_BUILD_BENCH=ON
 //        cmake --build build-bench --target lexer_bench && build-bench/lexer_bench
@@ -63,7 +66,21 @@ Text16 make_input(int kind, std::size_t size) {
     }
 }
 
-// The grammar alone, over text that has been through the passes before it.
+// Text that has been through the passes before lexing, in a fresh Davavaraz
+// whose span arrays already hold touched memory for `tokens` and `overlays`
+// spans, so that the timing sees the grammar and not the first touch of pages.
+void prepare(Davavaraz& d, const Text16& input, std::size_t tokens, std::size_t overlays) {
+    d.tokens.resize(tokens);
+    d.tokens.clear();
+    d.overlays.resize(overlays);
+    d.overlays.clear();
+    d.normalize_newlines(input.data(), input.size());
+    d.display_text = d.text;
+    d.replace_trigraphs();
+    d.remove_line_splices();
+}
+
+// The grammar alone (with the recording of every span).
 void lex(benchmark::State& state, int kind) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     const Text16 input = make_input(kind, size);
@@ -73,13 +90,18 @@ void lex(benchmark::State& state, int kind) {
     }
     ColorScheme scheme;
     set_default_scheme(scheme);
+    std::size_t tokens = 0, overlays = 0;
+    {
+        Davavaraz first(&scheme);
+        prepare(first, input, 0, 0);
+        first.lex_source();
+        tokens = first.tokens.size();
+        overlays = first.overlays.size();
+    }
     for (auto _ : state) {
         state.PauseTiming();
         Davavaraz d(&scheme);
-        d.normalize_newlines(input.data(), input.size());
-        d.display_text = d.text;
-        d.replace_trigraphs();
-        d.remove_line_splices();
+        prepare(d, input, tokens, overlays);
         state.ResumeTiming();
         d.lex_source();
         benchmark::DoNotOptimize(d.tokens.data());
