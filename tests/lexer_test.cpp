@@ -14,10 +14,11 @@
 namespace {
 
 const char* type_name(std::int32_t type) {
+    // The scheme-file names; 10 has none and no producer.
     static const char* const names[] = {
-        "punct",   "keyword",  "id",      "directive", "number",    "char_lit", "string_lit",
-        "other",   "header_name", "newline", "ten",     "comment",   "trigraph", "esq_seq",
-        "bslash_ln", "ucn",    "num_suffix", "num_prefix", "num_exponent"};
+        "punct",     "keyword", "id",         "directive",  "number",      "char_lit", "string_lit",
+        "other",     "header_name", "newline", "ten",       "comment",     "trigraph", "esq_seq",
+        "bslash_ln", "ucn",     "num_suffix", "num_prefix", "num_exponent"};
     return type >= 0 && type < token_type_count ? names[type] : "bad";
 }
 
