@@ -14,7 +14,7 @@
 namespace {
 
 const char* type_name(std::int32_t type) {
-    // The scheme-file names; 10 has none and no producer.
+    // The names a scheme file uses; 9 and 10 have none there.
     static const char* const names[] = {
         "punct",     "keyword", "id",         "directive",  "number",      "char_lit", "string_lit",
         "other",     "header_name", "newline", "ten",       "comment",     "trigraph", "esq_seq",
