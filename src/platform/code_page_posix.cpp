@@ -6,6 +6,9 @@
 // file from a Western Windows machine comes out as wrong characters.
 #include "platform/code_page.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr Char16 replacement_char = 0xFFFD;
@@ -56,33 +59,58 @@ Utf8Step next_utf8(const unsigned char* p, const unsigned char* end) {
     return {code_point, trail_count + 1, true};
 }
 
-void append_code_point(Text16& text, char32_t code_point) {
+/// Writes one code point at `out` (two units above U+FFFF); returns the end.
+Char16* put_code_point(Char16* out, char32_t code_point) {
     if (code_point < 0x10000) {
-        text.push_back(static_cast<Char16>(code_point));
-        return;
+        *out++ = static_cast<Char16>(code_point);
+        return out;
     }
     code_point -= 0x10000;
-    text.push_back(static_cast<Char16>(0xD800 + (code_point >> 10)));
-    text.push_back(static_cast<Char16>(0xDC00 + (code_point & 0x3FF)));
+    *out++ = static_cast<Char16>(0xD800 + (code_point >> 10));
+    *out++ = static_cast<Char16>(0xDC00 + (code_point & 0x3FF));
+    return out;
+}
+
+/// The end of the run of ASCII bytes that starts at `p`. Source text is
+/// nearly all ASCII, so the scan looks at eight bytes at a time.
+const unsigned char* ascii_run_end(const unsigned char* p, const unsigned char* end) {
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ull) break;
+        p += 8;
+    }
+    while (p != end && *p < 0x80) ++p;
+    return p;
 }
 
 void decode_utf8(const unsigned char* bytes, std::size_t count, Text16& text) {
+    // No byte gives more than one unit (a four-byte sequence gives two), so
+    // `count` units are room enough; the text is cut to size at the end.
+    text.resize(count);
+    Char16* out = text.data();
     const unsigned char* p = bytes;
     const unsigned char* end = bytes + count;
     while (p != end) {
+        const unsigned char* ascii_end = ascii_run_end(p, end);
+        while (p != ascii_end) *out++ = *p++;
+        if (p == end) break;
         const Utf8Step step = next_utf8(p, end);
         if (step.valid)
-            append_code_point(text, step.code_point);
+            out = put_code_point(out, step.code_point);
         else
-            text.push_back(replacement_char);
+            *out++ = replacement_char;
         p += step.length;
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 bool is_valid_utf8(const unsigned char* bytes, std::size_t count) {
     const unsigned char* p = bytes;
     const unsigned char* end = bytes + count;
     while (p != end) {
+        p = ascii_run_end(p, end);
+        if (p == end) break;
         const Utf8Step step = next_utf8(p, end);
         if (!step.valid) return false;
         p += step.length;
@@ -101,9 +129,10 @@ constexpr Char16 windows_1252_high[32] = {
 };
 
 void decode_windows_1252(const unsigned char* bytes, std::size_t count, Text16& text) {
+    text.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         const unsigned char b = bytes[i];
-        text.push_back(b >= 0x80 && b <= 0x9F ? windows_1252_high[b - 0x80] : Char16(b));
+        text[i] = b >= 0x80 && b <= 0x9F ? windows_1252_high[b - 0x80] : Char16(b);
     }
 }
 
@@ -112,7 +141,6 @@ void decode_windows_1252(const unsigned char* bytes, std::size_t count, Text16& 
 void convert_code_page(CodePage page, const unsigned char* bytes, std::size_t count,
                        Text16& text) {
     text.clear();
-    text.reserve(count);
     if (page == CodePage::utf8 || is_valid_utf8(bytes, count))
         decode_utf8(bytes, count, text);
     else
