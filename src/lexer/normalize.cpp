@@ -25,8 +25,6 @@ constexpr Char16 byte_order_mark = 0xFEFF;
 constexpr char16_t trigraph_keys[] = u"=(/)'<!>-";
 constexpr char16_t trigraph_values[] = u"#[\\]^{|}~";
 
-bool plain_unit(Char16 c) { return c != lf && c != cr && c != byte_order_mark; }
-
 constexpr std::u16string_view splice = u"\\\n";
 
 // The index of the first '?' that starts a trigraph, or the length of the text.
@@ -65,32 +63,37 @@ struct UnitRanges {
 
 void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
     if (count == 0) return;
-    text.clear();
     text_map.clear();
-    text.reserve(count);
+    // The text only shrinks: size it once, write in place, cut it at the end.
+    text.resize(count);
+    Char16* out = text.data();
 
     std::size_t i = 0;
     while (i < count) {
-        // Bulk-copy the stretch that needs no rewriting.
-        std::size_t run = i;
-        while (run < count && plain_unit(source[run])) ++run;
-        text.insert(text.end(), source + i, source + run);
-        i = run;
-        if (i == count) break;
-
         const Char16 c = source[i];
+        // Everything above CR but U+FEFF stands for itself: one test settles
+        // nearly every unit.
+        if (c > cr && c != byte_order_mark) {
+            *out++ = c;
+            ++i;
+            continue;
+        }
         const bool has_next = i + 1 < count;
         if (c == lf) {
             // LF CR is one line end, tested before CR LF can claim the CR.
-            text.push_back(lf);
+            *out++ = lf;
             i += (has_next && source[i + 1] == cr) ? 2 : 1;
         } else if (c == cr) {
-            text.push_back(lf);
+            *out++ = lf;
             i += (has_next && source[i + 1] == lf) ? 2 : 1;
-        } else {
+        } else if (c == byte_order_mark) {
             ++i;  // U+FEFF vanishes wherever it stands.
+        } else {
+            *out++ = c;
+            ++i;
         }
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 void Davavaraz::replace_trigraphs() {
