@@ -10,26 +10,11 @@
 #include "lexer/keywords.h"
 #include "lexer/token.h"
 #include "pipeline/davavaraz.h"
+#include "span_string.h"
 
 namespace {
 
-const char* type_name(std::int32_t t) {
-    static const char* const names[] = {
-        "punct",   "keyword",    "id",       "directive", "number",    "char_lit",   "string_lit",
-        "other",   "header_name", "newline", "t10",       "comment",   "trigraph",   "esq_seq",
-        "bslash_ln", "ucn",      "num_suffix", "num_prefix", "num_exponent"};
-    return t >= 0 && t < token_type_count ? names[t] : "?";
-}
-
-std::string serialize(const std::vector<TokenSpan>& spans) {
-    std::string s;
-    for (const TokenSpan& span : spans) {
-        if (!s.empty()) s += ' ';
-        s += type_name(span.type);
-        s += '[' + std::to_string(span.begin) + ',' + std::to_string(span.end) + ')';
-    }
-    return s;
-}
+using span_string::serialize;
 
 std::u16string widen(std::string_view s) { return std::u16string(s.begin(), s.end()); }
 

@@ -10,27 +10,11 @@
 #include "lexer/first_char.h"
 #include "parse/combinators.h"
 #include "pipeline/davavaraz.h"
+#include "span_string.h"
 
 namespace {
 
-const char* type_name(std::int32_t type) {
-    // The names a scheme file uses; 9 and 10 have none there.
-    static const char* const names[] = {
-        "punct",     "keyword", "id",         "directive",  "number",      "char_lit", "string_lit",
-        "other",     "header_name", "newline", "ten",       "comment",     "trigraph", "esq_seq",
-        "bslash_ln", "ucn",     "num_suffix", "num_prefix", "num_exponent"};
-    return type >= 0 && type < token_type_count ? names[type] : "bad";
-}
-
-std::string serialize(const std::vector<TokenSpan>& spans) {
-    std::string s;
-    for (const TokenSpan& t : spans) {
-        if (!s.empty()) s += ' ';
-        s += type_name(t.type);
-        s += '[' + std::to_string(t.begin) + ',' + std::to_string(t.end) + ')';
-    }
-    return s;
-}
+using span_string::serialize;
 
 // Runs colorize's steps from the line ends up to the fix-ups.
 struct Lexed {

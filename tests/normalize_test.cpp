@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pipeline/davavaraz.h"
+#include "span_string.h"
 
 namespace {
 
@@ -23,15 +24,6 @@ std::string map_string(const std::vector<PosRange>& map) {
     return s;
 }
 
-std::string overlay_string(const std::vector<TokenSpan>& spans) {
-    std::string s;
-    for (const TokenSpan& t : spans) {
-        if (!s.empty()) s += ' ';
-        s += (t.type == trigraph ? "trigraph[" : t.type == bslash_ln ? "bslash_ln[" : "?[") +
-             std::to_string(t.begin) + "," + std::to_string(t.end) + ")";
-    }
-    return s;
-}
 
 // Runs the three passes the way colorize does.
 struct Normalized {
@@ -106,7 +98,7 @@ TEST(NormalizeTest, TrigraphsAndSplicesKeepTheMapToShownText) {
         Normalized n(c.input);
         EXPECT_EQ(narrow(n.d.text), c.text);
         EXPECT_EQ(map_string(n.d.text_map), c.map);
-        EXPECT_EQ(overlay_string(n.d.overlays), c.overlays);
+        EXPECT_EQ(span_string::serialize(n.d.overlays), c.overlays);
         EXPECT_TRUE(n.d.tokens.empty());
     }
 }
