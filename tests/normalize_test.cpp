@@ -15,9 +15,11 @@ std::string narrow(const Text16& t) {
     return s;
 }
 
-std::string map_string(const std::vector<PosRange>& map) {
+// The display range of every unit of the lexed text.
+std::string map_string(const Davavaraz& d) {
     std::string s;
-    for (const PosRange& r : map) {
+    for (std::size_t i = 0; i < d.text.size(); ++i) {
+        const PosRange r = d.display_range(i);
         if (!s.empty()) s += ' ';
         s += std::to_string(r.begin) + "-" + std::to_string(r.end);
     }
@@ -97,7 +99,7 @@ TEST(NormalizeTest, TrigraphsAndSplicesKeepTheMapToShownText) {
         SCOPED_TRACE(c.name);
         Normalized n(c.input);
         EXPECT_EQ(narrow(n.d.text), c.text);
-        EXPECT_EQ(map_string(n.d.text_map), c.map);
+        EXPECT_EQ(map_string(n.d), c.map);
         EXPECT_EQ(span_string::serialize(n.d.overlays), c.overlays);
         EXPECT_TRUE(n.d.tokens.empty());
     }

@@ -102,9 +102,8 @@ void Davavaraz::replace_trigraphs() {
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     if (first_trigraph(text) == n) {
         // Nothing to replace: the text stays where it is (exchanging it with
-        // an unchanged copy would give the same pair), and the map stays empty
-        // for remove_line_splices to build. An empty map reads as the
-        // identity, to record_token as well.
+        // an unchanged copy would give the same pair), and the map stays
+        // empty, which stands for the identity.
         return;
     }
     spare_text.clear();
@@ -147,14 +146,13 @@ void Davavaraz::remove_line_splices() {
     // '\' splices too; its span then covers the three trigraph units.
     //
     // When no trigraph was replaced the map is still empty, standing for the
-    // identity, and is built here: one map instead of two in the common case,
-    // which saves eight bytes of fresh memory per unit.
+    // identity; it is built here only if a splice is removed.
     if (text.empty()) return;
     const std::size_t n = text.size();
     const bool identity = text_map.empty();
     if (std::search(text.begin(), text.end(), splice.begin(), splice.end()) == text.end()) {
-        // Without a splice the output would equal the input: keep the input.
-        if (identity) text_map.assign(UnitRanges{0}, UnitRanges{std::int32_t(n)});
+        // Without a splice the output would equal the input: keep the input,
+        // and an empty map as the identity.
         return;
     }
     spare_text.clear();

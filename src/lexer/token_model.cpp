@@ -7,17 +7,11 @@
 
 #include "lexer/token.h"
 
-// Precondition: first < last, both inside `text`. Until the trigraph step has
-// built the first map, `text` positions are display positions, so an empty
-// text_map is read as the identity.
+// Precondition: first < last, both inside `text`.
 void Davavaraz::record_token(std::int32_t type, const Char16* first, const Char16* last) {
     const std::size_t i_first = std::size_t(first - text.data());
     const std::size_t i_last = std::size_t(last - text.data()) - 1;
-    TokenSpan span{type, std::int32_t(i_first), std::int32_t(i_last + 1), first, last};
-    if (!text_map.empty()) {
-        span.begin = text_map[i_first].begin;
-        span.end = text_map[i_last].end;
-    }
+    TokenSpan span{type, display_range(i_first).begin, display_range(i_last).end, first, last};
 
     if (is_overlay_type(type)) {
         overlays.push_back(span);

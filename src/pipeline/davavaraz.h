@@ -17,7 +17,9 @@ struct Davavaraz {
     const ColorScheme* scheme;
     /// The working text: normalised, then trigraphs replaced, then splices removed.
     Text16 text;
-    /// One display range per unit of `text`, once the trigraph step has run.
+    /// One display range per unit of `text`; empty while every unit of `text`
+    /// stands for the display unit of the same index (no trigraph replaced, no
+    /// splice removed), which saves a map the size of the text for most files.
     std::vector<PosRange> text_map;
     Text16 spare_text;
     std::vector<PosRange> spare_map;
@@ -47,6 +49,11 @@ struct Davavaraz {
     void lex_source();
     void fix_up_tokens();
     void paint_styles();
+
+    /// The display_text range that unit `i` of `text` stands for.
+    PosRange display_range(std::size_t i) const {
+        return text_map.empty() ? PosRange{std::int32_t(i), std::int32_t(i + 1)} : text_map[i];
+    }
 
     /// Records the span [first, last) of `text` (first < last) through text_map.
     void record_token(std::int32_t type, const Char16* first, const Char16* last);
