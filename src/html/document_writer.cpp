@@ -213,7 +213,8 @@ private:
 // The runs of the writing pass, cut once. Each is its end index in the text,
 // shifted left by one, with the low bit set when the run holds anything but
 // whitespace (and so gets tags). It starts where the previous one ended.
-using RunList = std::vector<std::size_t>;
+// Positions are 32-bit throughout the pipeline, so a run end fits in 31 bits.
+using RunList = std::vector<std::uint32_t>;
 
 // Cuts the text into writing runs and counts colors over the counting runs.
 // Every writing run lies inside one counting run (styles_equal implies the
@@ -235,7 +236,7 @@ void cut_runs(const std::vector<TokenStyle>& styles, const Text16& text, RunList
         std::size_t e = b + 1;
         while (e < n && same_written_style(s[e], first)) ++e;
         const bool tagged = !is_whitespace_only(units + b, units + e);
-        runs.push_back(e << 1 | std::size_t(tagged));
+        runs.push_back(std::uint32_t(e) << 1 | std::uint32_t(tagged));
 
         if (!same_counted_color(first, *counted)) {
             // Runs are counted, not characters.
@@ -295,7 +296,7 @@ void write_runs(HtmlWriter& writer, const std::vector<TokenStyle>& styles, const
 
     const Char16* units = text.data();
     std::size_t b = 0;
-    for (const std::size_t run : runs) {
+    for (const std::uint32_t run : runs) {
         const std::size_t e = run >> 1;
         // Whitespace-only runs are written bare, whatever their style.
         const bool tagged = run & 1;
