@@ -197,6 +197,11 @@ TEST(FileModeTest, DevStdoutReceivesTheResult) {
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(list_dir(dir.path()), "a.cpp");
+
+    // With the banner, the banner comes first: it was printed first.
+    const program_run::Result with_banner = run_in(dir.path(), {"a.cpp", "/dev/stdout"});
+    EXPECT_EQ(with_banner.out, program_run::banner + expected_html(source));
+    EXPECT_EQ(with_banner.status, 0);
 }
 
 }  // namespace

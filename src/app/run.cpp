@@ -69,6 +69,9 @@ int run(int argc, char** argv) {
         return -1;
     }
     if (!options.no_logo) std::fputs(version_banner, stdout);
+    // The result may go to standard output itself (/dev/stdout), written
+    // around this buffer: what was printed so far must come out first.
+    std::fflush(stdout);
     if (options.file_count == 0 && !options.use_clipboard) return print_usage();
     if (options.file_count == 0) return colorize_clipboard(options.scheme) ? 0 : -1;
 
