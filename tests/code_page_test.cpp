@@ -39,6 +39,11 @@ TEST(CodePageTest, Utf8ReplacesMaximalSubparts) {
         {"truncated four-byte", "\xF0\x9F\x98", u"\uFFFD"},
         {"truncated before ASCII", "\xF0\x9F" "a", u"\uFFFDa"},
         {"new lead cuts a sequence", "\xE2\xC3\xA9", u"\uFFFD\u00E9"},
+        // ASCII is taken eight bytes at a time: sequences on both sides of
+        // such a block, and a malformed byte right after one.
+        {"sequences around long ASCII", "0123456789abcdef\xC3\xA9" "01234567\xE2\x82\xAC" "x",
+         u"0123456789abcdef\u00E9" u"01234567\u20AC" u"x"},
+        {"malformed after an ASCII block", "01234567\x80" "89", u"01234567\uFFFD" u"89"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,6 +57,9 @@ TEST(CodePageTest, AnsiReadsValidUtf8AsUtf8) {
     EXPECT_EQ(convert(CodePage::ansi, "\xC3\xA9t\xC3\xA9"), u"\u00E9t\u00E9");
     EXPECT_EQ(convert(CodePage::ansi, "\xC3\xA9t\xE9"), u"\u00C3\u00A9t\u00E9");
     EXPECT_EQ(convert(CodePage::ansi, "\xED\xA0\x80"), u"\u00ED\u00A0\u20AC");
+    // The one invalid byte far from the start still makes the whole text 1252.
+    EXPECT_EQ(convert(CodePage::ansi, "\xC3\xA9" "0123456789abcdef" "\xE9"),
+              u"\u00C3\u00A9" u"0123456789abcdef" u"\u00E9");
 }
 
 }  // namespace
