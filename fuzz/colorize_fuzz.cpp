@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/file_mode.h"
+#include "io/decode.h"
 #include "html/byte_buffer.h"
 #include "pipeline/davavaraz.h"
 #include "scheme/style.h"

@@ -2,7 +2,7 @@
 // the command line behaves the same everywhere, and reports that it cannot run.
 #include "app/clipboard_mode.h"
 
-#include "app/report.h"
+#include "io/report.h"
 
 bool colorize_clipboard(const ColorScheme&) {
     report_error("clipboard is not available on this platform");

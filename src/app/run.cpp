@@ -8,7 +8,8 @@
 #include "app/clipboard_mode.h"
 #include "app/file_mode.h"
 #include "app/options.h"
-#include "app/report.h"
+#include "app/usage.h"
+#include "io/report.h"
 #include "scheme/scheme_file.h"
 
 namespace {

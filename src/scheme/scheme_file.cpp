@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/file_mode.h"
+#include "io/read_file.h"
 #include "parse/combinators.h"
 
 namespace {
