@@ -10,7 +10,7 @@
 #include "app/options.h"
 #include "html/color_text.h"
 #include "html/document_writer.h"
-#include "pipeline/davavaraz.h"
+#include "pipeline/paint.h"
 
 namespace {
 
@@ -387,14 +387,12 @@ TEST_F(HtmlTest, FromPaintedSpans) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Davavaraz dz(&scheme);
-        dz.display_text.assign(c.text.begin(), c.text.end());
-        dz.tokens = c.tokens;
-        dz.overlays = c.overlays;
-        dz.paint_styles();
+        const Text16 text(c.text.begin(), c.text.end());
+        std::vector<TokenStyle> char_styles;
+        paint_styles(c.tokens, c.overlays, scheme, text.size(), char_styles);
         HtmlWriter writer{&scheme, {0, 0, 0}};
         ByteBuffer out;
-        write_document(writer, dz.char_styles, dz.display_text, out);
+        write_document(writer, char_styles, text, out);
         EXPECT_EQ(out, head + c.html + tail);
     }
 }

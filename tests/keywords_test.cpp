@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "lexer/keywords.h"
+#include "lexer/lexer_state.h"
 #include "lexer/token.h"
-#include "pipeline/davavaraz.h"
+#include "lexer/token_model.h"
 #include "span_string.h"
 
 namespace {
@@ -23,25 +24,23 @@ bool is_word_start(char16_t c) {
 }
 bool is_word_char(char16_t c) { return is_word_start(c) || (c >= '0' && c <= '9'); }
 
-// A Davavaraz holding `source` as both texts with the identity map, and a
+// A lexer state holding `source` as its text with the identity map, and a
 // lexer-shaped driver that records spans in the order the grammar would:
 // blanks skipped, LF as newline, comments as overlays, the header name only
 // while include_context holds, words as id, digit runs as numbers, "##" and
 // "%:" as one punctuator, any other character as a one-character punctuator.
 struct Recorder {
-    ColorScheme scheme;
-    Davavaraz dz{&scheme};
+    LexerState dz;
 
     explicit Recorder(std::string_view source) {
         dz.text.assign(source.begin(), source.end());
-        dz.display_text = dz.text;
         for (std::int32_t i = 0; i < std::int32_t(dz.text.size()); ++i) dz.text_map.push_back({i, i + 1});
         dz.last_identifier = -1;
         dz.include_context = false;
     }
 
     void record(std::int32_t type, std::size_t first, std::size_t last) {
-        dz.record_token(type, dz.text.data() + first, dz.text.data() + last);
+        record_token(dz, type, dz.text.data() + first, dz.text.data() + last);
     }
 
     void lex() {
@@ -87,7 +86,7 @@ struct Recorder {
 std::string lex_tokens(std::string_view source, bool fix_up) {
     Recorder r(source);
     r.lex();
-    if (fix_up) r.dz.fix_up_tokens();
+    if (fix_up) fix_up_tokens(r.dz.tokens);
     return serialize(r.dz.tokens);
 }
 
@@ -170,11 +169,9 @@ TEST(WordLookupTest, TablesHoldTheirWordsOnce) {
 // --- record_token ---------------------------------------------------------
 
 TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {
-    // Display "??=define x" with the trigraph replaced, and "ab\<LF>cd" joined.
-    ColorScheme scheme;
-    Davavaraz dz(&scheme);
-    const std::u16string shown = u"?\?=define x\nab\\\ncd";
-    dz.display_text.assign(shown.begin(), shown.end());
+    // The shown text "??=define x", LF, "ab\", LF, "cd", lexed with the
+    // trigraph replaced and the splice removed.
+    LexerState dz;
     const std::u16string lexed = u"#define x\nabcd";
     dz.text.assign(lexed.begin(), lexed.end());
     dz.text_map = {{0, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11},
@@ -183,12 +180,12 @@ TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {
     dz.include_context = false;
     const Char16* t = dz.text.data();
 
-    dz.record_token(trigraph, t, t + 1);
-    dz.record_token(punct, t, t + 1);
-    dz.record_token(id, t + 1, t + 7);
-    dz.record_token(id, t + 8, t + 9);
-    dz.record_token(newline, t + 9, t + 10);
-    dz.record_token(id, t + 10, t + 14);
+    record_token(dz, trigraph, t, t + 1);
+    record_token(dz, punct, t, t + 1);
+    record_token(dz, id, t + 1, t + 7);
+    record_token(dz, id, t + 8, t + 9);
+    record_token(dz, newline, t + 9, t + 10);
+    record_token(dz, id, t + 10, t + 14);
 
     EXPECT_EQ(serialize(dz.tokens), "directive[0,3) directive[3,9) id[10,11) newline[11,12) id[12,18)");
     EXPECT_EQ(serialize(dz.overlays), "trigraph[0,3)");

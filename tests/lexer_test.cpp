@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "before_lexing.h"
 #include "lexer/cpp_grammar.h"
 #include "lexer/first_char.h"
+#include "lexer/keywords.h"
 #include "parse/combinators.h"
-#include "pipeline/davavaraz.h"
 #include "span_string.h"
 
 namespace {
@@ -18,16 +19,13 @@ using span_string::serialize;
 
 // Runs colorize's steps from the line ends up to the fix-ups.
 struct Lexed {
-    ColorScheme scheme;
-    Davavaraz d{&scheme};
+    LexerState lexer;
+    Text16 display_text;
 
     explicit Lexed(const std::u16string& source) {
-        d.normalize_newlines(source.data(), source.size());
-        d.display_text = d.text;
-        d.replace_trigraphs();
-        d.remove_line_splices();
-        d.lex_source();
-        d.fix_up_tokens();
+        run_steps_before_lexing(source, lexer, display_text);
+        lex_source(lexer);
+        fix_up_tokens(lexer.tokens);
     }
 };
 
@@ -42,8 +40,8 @@ void check(const Case* begin, const Case* end) {
         const std::u16string source = c->source;
         SCOPED_TRACE(std::string(source.begin(), source.end()));
         Lexed lexed(source);
-        EXPECT_EQ(serialize(lexed.d.tokens), c->tokens);
-        EXPECT_EQ(serialize(lexed.d.overlays), c->overlays);
+        EXPECT_EQ(serialize(lexed.lexer.tokens), c->tokens);
+        EXPECT_EQ(serialize(lexed.lexer.overlays), c->overlays);
     }
 }
 
@@ -199,7 +197,7 @@ TEST(LexerTest, EveryPunctuatorIsOneSpan) {
         Lexed lexed(source);
         const std::string expected =
             std::string(source == u"#" ? "directive" : "punct") + "[0," + std::to_string(source.size()) + ")";
-        EXPECT_EQ(serialize(lexed.d.tokens), expected);
+        EXPECT_EQ(serialize(lexed.lexer.tokens), expected);
     }
 }
 
@@ -262,7 +260,7 @@ TEST(LexerTest, GuardRunsItsParserOnlyOnItsFirstUnits) {
 // The grammar without its first-character shortcuts, written out from the
 // composition table alternative by alternative: the lexer must record exactly
 // what this records, on any text.
-void reference_lex(Davavaraz& d) {
+void reference_lex(LexerState& d) {
     d.last_identifier = -1;
     d.include_context = false;
     const auto tt = [&d](TokenType type) { return c::tt{&d, type}; };
@@ -321,19 +319,15 @@ TEST(LexerTest, FirstCharacterShortcutsChangeNothing) {
     std::mt19937 random(5);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(1, 30);
-    ColorScheme scheme;
     for (int round = 0; round < 3000; ++round) {
         std::u16string source;
         for (int k = length(random); k > 0; --k) source += pieces[pick(random)];
         SCOPED_TRACE(std::string(source.begin(), source.end()));
-        Davavaraz lexed(&scheme), reference(&scheme);
-        for (Davavaraz* d : {&lexed, &reference}) {
-            d->normalize_newlines(source.data(), source.size());
-            d->display_text = d->text;
-            d->replace_trigraphs();
-            d->remove_line_splices();
-        }
-        lexed.lex_source();
+        LexerState lexed, reference;
+        Text16 display_text;
+        run_steps_before_lexing(source, lexed, display_text);
+        run_steps_before_lexing(source, reference, display_text);
+        lex_source(lexed);
         reference_lex(reference);
         ASSERT_EQ(serialize(lexed.tokens), serialize(reference.tokens));
         ASSERT_EQ(serialize(lexed.overlays), serialize(reference.overlays));

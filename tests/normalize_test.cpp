@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "pipeline/davavaraz.h"
+#include "before_lexing.h"
+#include "lexer/lexer_state.h"
 #include "span_string.h"
 
 namespace {
@@ -16,7 +17,7 @@ std::string narrow(const Text16& t) {
 }
 
 // The display range of every unit of the lexed text.
-std::string map_string(const Davavaraz& d) {
+std::string map_string(const LexerState& d) {
     std::string s;
     for (std::size_t i = 0; i < d.text.size(); ++i) {
         const PosRange r = d.display_range(i);
@@ -26,18 +27,12 @@ std::string map_string(const Davavaraz& d) {
     return s;
 }
 
-
 // Runs the three passes the way colorize does.
 struct Normalized {
-    ColorScheme scheme;
-    Davavaraz d{&scheme};
+    LexerState d;
+    Text16 display_text;
 
-    explicit Normalized(const std::u16string& input) {
-        d.normalize_newlines(input.data(), input.size());
-        d.display_text = d.text;
-        d.replace_trigraphs();
-        d.remove_line_splices();
-    }
+    explicit Normalized(const std::u16string& input) { run_steps_before_lexing(input, d, display_text); }
 };
 
 TEST(NormalizeTest, LineEndsBecomeOneLfAndByteOrderMarksVanish) {
@@ -61,7 +56,7 @@ TEST(NormalizeTest, LineEndsBecomeOneLfAndByteOrderMarksVanish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Normalized n(c.input);
-        EXPECT_EQ(narrow(n.d.display_text), c.display);
+        EXPECT_EQ(narrow(n.display_text), c.display);
         EXPECT_EQ(narrow(n.d.text), c.display);
     }
 }
@@ -109,7 +104,7 @@ TEST(NormalizeTest, EmptyInputLeavesEverythingEmpty) {
     Normalized n(u"");
     EXPECT_TRUE(n.d.text.empty());
     EXPECT_TRUE(n.d.text_map.empty());
-    EXPECT_TRUE(n.d.display_text.empty());
+    EXPECT_TRUE(n.display_text.empty());
     EXPECT_TRUE(n.d.overlays.empty());
 }
 

@@ -59,11 +59,11 @@ constexpr auto six    = H{u"ll"} | H{u"LL"} | H{u"i64"} | H{u"i32"} | H{u"i16"} 
 constexpr auto id_start = E{u'a', u'z'} | E{u'A', u'Z'} | B{u'_'} | B{u'$'};
 
 // The action recording one span type.
-c::tt record(Davavaraz* d, TokenType type) { return c::tt{d, type}; }
+c::tt record(LexerState* d, TokenType type) { return c::tt{d, type}; }
 
 // A string or character literal: the two rules differ only in the quote `q`;
 // `stop` holds LF and `q`, the characters that end the body.
-auto literal_expr(Davavaraz* d, Char16 q, const Char16* stop) {
+auto literal_expr(LexerState* d, Char16 q, const Char16* stop) {
     return opt(B{u'L'} | B{u'S'}) >> B{q}
         >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(d, ucn))   // ucn
             | act(B{u'\\'} >> ( G{u"'\"\\?abfnrtv"}
@@ -79,7 +79,7 @@ auto literal_expr(Davavaraz* d, Char16 q, const Char16* stop) {
 // A header name runs into its line feed when it is not closed on its line: the
 // LF is recorded as a newline span here, before the header_name span that
 // covers it too.
-auto header_name_expr(Davavaraz* d) {
+auto header_name_expr(LexerState* d) {
     return cond( B{u'"'} >> until(J{}, K{} | B{u'"'} | act(B{lf}, record(d, newline)))
                | B{u'<'} >> until(J{}, K{} | B{u'>'} | act(B{lf}, record(d, newline))),
                 c::prev_is_h_directive_t{d});
@@ -87,11 +87,11 @@ auto header_name_expr(Davavaraz* d) {
 
 // The exponent of a decimal floating literal. When no digit follows the
 // letter, the num_exponent span stays although the number ends before it.
-auto exponent_expr(Davavaraz* d) {
+auto exponent_expr(LexerState* d) {
     return act(G{u"eE"}, record(d, num_exponent)) >> opt(sign) >> digits;
 }
 
-auto decimal_float_expr(Davavaraz* d) {
+auto decimal_float_expr(LexerState* d) {
     return ( digits >> exponent_expr(d)
            | ( opt(digits) >> B{u'.'} >> digits
              | digits >> B{u'.'} ) >> opt(exponent_expr(d)) )
@@ -101,7 +101,7 @@ auto decimal_float_expr(Davavaraz* d) {
 // "0x" is recorded as soon as it matches; when no hex fraction follows, the
 // integer rule records it a second time, and before a letter that is no hex
 // digit the number ends up being "0" with both num_prefix spans kept.
-auto hex_float_expr(Davavaraz* d) {
+auto hex_float_expr(LexerState* d) {
     const auto binary_exponent = act(G{u"pP"}, record(d, num_exponent)) >> opt(sign) >> digits;
     return act(B{u'0'} >> G{u"xX"}, record(d, num_prefix))
         >> ( opt(hexes) >> B{u'.'} >> hexes
@@ -112,7 +112,7 @@ auto hex_float_expr(Davavaraz* d) {
 
 // An octal literal's '0' is recorded only once an octal digit follows it, so a
 // lone '0' gets no prefix span. Only a lower-case 'b' makes a binary prefix.
-auto integer_expr(Davavaraz* d) {
+auto integer_expr(LexerState* d) {
     return ( E{u'1', u'9'} >> *digit
            | act(B{u'0'} >> G{u"xX"}, record(d, num_prefix)) >> hexes                 // num_prefix
            | act(H{u"0b"}, record(d, num_prefix)) >> (G{u"01"} >> *G{u"01"})         // num_prefix
@@ -133,7 +133,7 @@ struct CppRules {
     CRule hex_float_rule;
     CRule integer_rule;
 
-    explicit CppRules(Davavaraz* d)
+    explicit CppRules(LexerState* d)
         : header_name_rule(header_name_expr(d)),
           string_literal_rule(literal_expr(d, u'"', u"\n\"")),
           char_literal_rule(literal_expr(d, u'\'', u"\n'")),
@@ -147,7 +147,7 @@ struct CppRules {
 // A block comment that is never closed runs to the end of the text; '/*/'
 // does not close itself. A line comment stops before its line feed, and a
 // spliced line feed is gone before lexing, so the comment goes on through it.
-auto skip_rule(Davavaraz* d) {
+auto skip_rule(LexerState* d) {
     return B{u' '}                                                                  // no span
          | B{tab}                                                                   // no span
          | act(B{lf}, record(d, newline))                                           // newline
@@ -171,7 +171,7 @@ static_assert(c::punctuator_count <= FirstCharStringList::max_entries);
 // its quote; the number rules before the identifier so that no word starts
 // with a digit; the punctuators before the one-character fallback. The
 // punctuator list is tried only in the part that starts with the next unit.
-auto token_rule(CppRules& rules, Davavaraz* d) {
+auto token_rule(CppRules& rules, LexerState* d) {
     const auto identifier_rule = id_start >> *(digit | id_start);
     const FirstCharStringList punctuators(c::punctuator_list, c::punctuator_count);
     return guard(header_name_first, act(rules.header_name_rule, record(d, header_name)))                  // header_name
@@ -188,14 +188,15 @@ auto token_rule(CppRules& rules, Davavaraz* d) {
 
 }  // namespace
 
-void Davavaraz::lex_source() {
-    tokens.reserve(text.size() / 5);
-    overlays.reserve(text.size() / 20);
-    last_identifier = -1;
-    include_context = false;
+void lex_source(LexerState& lexer) {
+    const Text16& text = lexer.text;
+    lexer.tokens.reserve(text.size() / 5);
+    lexer.overlays.reserve(text.size() / 20);
+    lexer.last_identifier = -1;
+    lexer.include_context = false;
 
-    CppRules rules(this);
+    CppRules rules(&lexer);
     // The top: skip what needs skipping, then one token, until no token is left.
-    const auto top = *(*skip_rule(this) >> token_rule(rules, this));
+    const auto top = *(*skip_rule(&lexer) >> token_rule(rules, &lexer));
     parse_text(text.data(), text.data() + text.size(), top);
 }
