@@ -15,7 +15,10 @@
 //
 // A name in brackets is the span type recorded over what its part matched.
 // Each token alternative but the last stands behind a first-character test
-// (lexer/first_char.h) that only saves the attempts bound to fail.
+// (lexer/first_char.h) that only saves the attempts bound to fail, and the
+// punctuator list is tried only in the part that starts with the next unit.
+// The grammar is also built without those shortcuts (lex_source<false>), to
+// show on any text that they change nothing.
 // Actions fire as soon as their part matches and are never taken back: the
 // overlay spans inside a token come before its main span, and parts recorded
 // inside an alternative that fails later stay recorded.
@@ -166,28 +169,42 @@ constexpr FirstChars number_first      = FirstChars{}.add(u'0', u'9').add(u'.');
 constexpr FirstChars identifier_first  = FirstChars{}.add(u'a', u'z').add(u'A', u'Z').add(u"_$");
 static_assert(c::punctuator_count <= FirstCharStringList::max_entries);
 
+// `p` behind the guard for `first`, or `p` alone in the grammar without guards.
+template <bool guarded, class P>
+auto guard_if(const FirstChars& first, const P& p) {
+    if constexpr (guarded) return guard(first, p);
+    else return p;
+}
+
+// The punctuator list, split by first unit in the guarded grammar.
+template <bool guarded>
+auto punctuators() {
+    if constexpr (guarded) return FirstCharStringList(c::punctuator_list, c::punctuator_count);
+    else return StringListParser{c::punctuator_list, c::punctuator_count};
+}
+
 // The first alternative that matches wins: a header name only while an include
 // directive has just been seen; 'L' and 'S' start a literal only right before
 // its quote; the number rules before the identifier so that no word starts
-// with a digit; the punctuators before the one-character fallback. The
-// punctuator list is tried only in the part that starts with the next unit.
+// with a digit; the punctuators before the one-character fallback.
+template <bool guarded>
 auto token_rule(CppRules& rules, LexerState* d) {
     const auto identifier_rule = id_start >> *(digit | id_start);
-    const FirstCharStringList punctuators(c::punctuator_list, c::punctuator_count);
-    return guard(header_name_first, act(rules.header_name_rule, record(d, header_name)))                  // header_name
-         | guard(string_first, act(rules.string_literal_rule, record(d, string_lit)))                      // string_lit
-         | guard(char_first, act(rules.char_literal_rule, record(d, char_lit)))                            // char_lit
-         | guard(number_first, act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule,
-                                   record(d, number)))                                                     // number
-         | guard(identifier_first, act(identifier_rule, record(d, id)))                                    // id
-         | act(punctuators, record(d, punct))                                                              // punct
-         | act(J{}, record(d, other));                                                                     // other
+    return guard_if<guarded>(header_name_first, act(rules.header_name_rule, record(d, header_name)))     // header_name
+         | guard_if<guarded>(string_first, act(rules.string_literal_rule, record(d, string_lit)))         // string_lit
+         | guard_if<guarded>(char_first, act(rules.char_literal_rule, record(d, char_lit)))               // char_lit
+         | guard_if<guarded>(number_first, act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule,
+                                               record(d, number)))                                        // number
+         | guard_if<guarded>(identifier_first, act(identifier_rule, record(d, id)))                       // id
+         | act(punctuators<guarded>(), record(d, punct))                                                  // punct
+         | act(J{}, record(d, other));                                                                    // other
 }
 
 // clang-format on
 
 }  // namespace
 
+template <bool first_char_guards>
 void lex_source(LexerState& lexer) {
     const Text16& text = lexer.text;
     lexer.tokens.reserve(text.size() / 5);
@@ -197,6 +214,9 @@ void lex_source(LexerState& lexer) {
 
     CppRules rules(&lexer);
     // The top: skip what needs skipping, then one token, until no token is left.
-    const auto top = *(*skip_rule(&lexer) >> token_rule(rules, &lexer));
+    const auto top = *(*skip_rule(&lexer) >> token_rule<first_char_guards>(rules, &lexer));
     parse_text(text.data(), text.data() + text.size(), top);
 }
+
+template void lex_source<true>(LexerState& lexer);
+template void lex_source<false>(LexerState& lexer);

@@ -42,4 +42,13 @@ extern const Char16* const punctuator_list[punctuator_count];
 /// Lexes all of `lexer.text`, recording every token and mark through
 /// record_token. Starts both context fields afresh; the span arrays keep what
 /// the passes before lexing recorded.
+///
+/// `first_char_guards` puts each token alternative behind a test of the next
+/// unit and splits the punctuator list by first unit. Both only skip attempts
+/// that would fail without recording anything, so the two grammars record the
+/// same; the one without them is there to show it.
+template <bool first_char_guards = true>
 void lex_source(LexerState& lexer);
+
+extern template void lex_source<true>(LexerState& lexer);
+extern template void lex_source<false>(LexerState& lexer);
