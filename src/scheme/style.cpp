@@ -1,9 +1,5 @@
-// The blank scheme and the built-in default scheme.
+// The built-in default scheme.
 #include "scheme/style.h"
-
-ColorScheme::ColorScheme() : page_background{0, 0, 0}, tab_size(0) {
-    for (TokenStyle& s : styles) s = blank_style;
-}
 
 namespace {
 
