@@ -4,7 +4,7 @@
 
 #include "io/report.h"
 
-bool colorize_clipboard(const ColorScheme&) {
+bool colorize_clipboard(const ColorScheme&, const tessor::Options&) {
     report_error("clipboard is not available on this platform");
     return false;
 }

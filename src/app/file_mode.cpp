@@ -1,8 +1,6 @@
 // File mode: the source file in, the result file out.
 #include "app/file_mode.h"
 
-#include <cstdint>
-#include <stdexcept>
 #include <vector>
 
 #include "html/byte_buffer.h"
@@ -12,22 +10,16 @@
 #include "pipeline/davavaraz.h"
 #include "platform/result_file.h"
 
-bool colorize_file(const char* input_path, const char* output_path, const ColorScheme& scheme) {
+bool colorize_file(const char* input_path, const char* output_path, const ColorScheme& scheme,
+                   const tessor::Options& options) {
     Text16 text;
     {
         std::vector<unsigned char> bytes;
         if (!read_file_bytes(input_path, bytes)) return false;
         if (!bytes.empty()) decode_source(bytes.data(), bytes.size(), text);
     }
-    // Every stage indexes the text with signed 32-bit positions.
-    if (text.size() > std::size_t(INT32_MAX))
-        throw std::length_error("text too long to colorize");
-
     ByteBuffer result;
-    {
-        Davavaraz davavaraz(&scheme);
-        davavaraz.colorize(text.empty() ? nullptr : text.data(), text.size(), result);
-    }
+    colorize_text(text.data(), text.size(), scheme, options, result);
 
     // Only now is the output touched: nothing of it changes when reading or
     // colorizing fails.

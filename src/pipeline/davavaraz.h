@@ -7,21 +7,29 @@
 #include <vector>
 
 #include "html/byte_buffer.h"
+#include "html/document_writer.h"
 #include "lexer/lexer_state.h"
 #include "scheme/style.h"
+#include "tessor/tessor.h"
 #include "text16.h"
+
+/// The switches a client sets for one colorize, as one value.
+using Options = tessor::Options;
 
 struct Davavaraz {
     /// Not owned; must outlive the Davavaraz.
     const ColorScheme* scheme;
+    Options options;
     /// The working texts and maps, the span arrays and the lexer's context.
     LexerState lexer;
     /// The normalised text that the HTML shows; every span position indexes it.
     Text16 display_text;
     /// One style per unit of display_text.
     std::vector<TokenStyle> char_styles;
+    /// Made for the scheme and the HTML switches of `options`.
+    HtmlWriter writer;
 
-    explicit Davavaraz(const ColorScheme* scheme_in) : scheme(scheme_in) {}
+    explicit Davavaraz(const ColorScheme* scheme_in, const Options& options_in = {});
     Davavaraz(const Davavaraz&) = delete;
     Davavaraz& operator=(const Davavaraz&) = delete;
 
@@ -29,3 +37,10 @@ struct Davavaraz {
     /// replaces the content of `out` with the HTML.
     void colorize(const Char16* input, std::size_t count, ByteBuffer& out);
 };
+
+/// Replaces `out` with the HTML fragment for the `count` units at `text`, as
+/// every client writes it: one Davavaraz, one colorize. Throws
+/// std::length_error for a text of 2^31 units or more, which the pipeline's
+/// 32-bit positions cannot index.
+void colorize_text(const Char16* text, std::size_t count, const ColorScheme& scheme, const Options& options,
+                   ByteBuffer& out);
