@@ -7,11 +7,11 @@
 #include <optional>
 
 #include "app/clipboard_mode.h"
+#include "app/color_file.h"
 #include "app/file_mode.h"
 #include "app/options.h"
 #include "app/usage.h"
 #include "io/report.h"
-#include "scheme/scheme_file.h"
 
 namespace {
 
