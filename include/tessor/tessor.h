@@ -5,11 +5,17 @@
 //     std::u16string text = tessor::decode_source(file_bytes);
 //     std::string html = tessor::colorize_html(text, tessor::default_scheme());
 //
-// The values here are plain records with public fields: a program may read
-// and change a ColorScheme as it likes before handing it in.
+// The functions are what the command-line tool itself runs, so they give the
+// same bytes. Values go in and come out; nothing is set up beforehand, and
+// nothing is read from or written to the process (no files, no console). Any
+// number of threads may call them at once, with different schemes and
+// options. The records are plain, with public fields: a program may read and
+// change a ColorScheme as it likes before handing it in.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tessor {
 
@@ -83,5 +89,30 @@ struct Options {
     /// Leave out the row with the link to the project page.
     bool no_site_link = false;
 };
+
+/// The built-in scheme: a light gray page, tab width 4, and a style for every
+/// token type that has a name.
+ColorScheme default_scheme();
+
+/// Applies the text of one color-scheme file over `scheme`: the tab width,
+/// the page background and the styles it names. True when it loaded. On
+/// failure returns false and leaves `scheme` as it was. `messages` is replaced
+/// with what the command-line tool prints for the outcome (before its own
+/// "can't load options from" line, where it prints one): empty on success and
+/// for a text that holds a byte beyond ASCII.
+bool load_color_scheme(std::string_view text, ColorScheme& scheme, std::string& messages);
+
+/// Source file bytes as UTF-16, decoded as the tool reads a file: a UTF-16
+/// (either byte order) or UTF-8 byte-order mark decides and is dropped; bytes
+/// without one are read as UTF-8 when they are valid UTF-8, else in the
+/// system's 8-bit code page (Windows-1252 where the system has none).
+/// Malformed input never fails; it becomes U+FFFD.
+std::u16string decode_source(std::string_view bytes);
+
+/// The HTML fragment for `text`: byte for byte what the tool writes into the
+/// result file for a source file holding that text. 7-bit ASCII throughout.
+/// Throws std::length_error for a text of 2^31 units or more, and
+/// std::bad_alloc when memory runs out.
+std::string colorize_html(std::u16string_view text, const ColorScheme& scheme, const Options& options = {});
 
 }  // namespace tessor
