@@ -130,7 +130,7 @@ std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16*
         }
     }
 
-    // 4. and 5.
+    // 4. A word of the keyword table is a keyword; 5. any other word an identifier.
     return (flags & word_keyword) ? keyword : id;
 }
 
