@@ -23,11 +23,9 @@ constexpr std::uint32_t color_value(RgbColor c) {
 /// `color` without looking at `has_color`.
 inline constexpr TokenStyle blank_style{false, {255, 255, 255}, false, {0, 0, 0}, false, false};
 
-// The two operations below run once per character (painting) or per run cut
-// (the HTML writer), so they live here where every caller can inline them.
-
 /// Equal flags, and equal colors where both styles set them. The color bytes of
 /// a style whose flag is clear take no part.
+/// The HTML writer calls it at every run cut, so it is inline here.
 inline bool styles_equal(const TokenStyle& a, const TokenStyle& b) {
     if (a.has_color != b.has_color || (a.has_color && !(a.color == b.color))) return false;
     if (a.has_background != b.has_background ||
@@ -37,7 +35,8 @@ inline bool styles_equal(const TokenStyle& a, const TokenStyle& b) {
 }
 
 /// Lays `over` on `under`: copies the colors `over` sets, switches on its italic
-/// and bold. Never clears anything.
+/// and bold. Never clears anything. This is the rule painting follows; the
+/// painter itself (paint_span) applies it to a whole span with byte masks.
 inline void overlay_style(TokenStyle& under, const TokenStyle& over) {
     if (over.has_color) {
         under.color = over.color;
