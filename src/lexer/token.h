@@ -14,8 +14,12 @@ using enum tessor::TokenType;
 
 inline constexpr int token_type_count = tessor::token_type_count;
 
+/// The first overlay type, right after `newline`. It has no name and nothing
+/// produces it; it keeps its slot in the style table, and painting skips it.
+inline constexpr std::int32_t first_overlay_type = 10;
+
 /// True for the types whose spans go to `overlays` rather than `tokens`.
-constexpr bool is_overlay_type(std::int32_t type) { return type >= 10; }
+constexpr bool is_overlay_type(std::int32_t type) { return type >= first_overlay_type; }
 
 /// A half-open range [begin, end) of display_text positions.
 struct PosRange {

@@ -65,8 +65,8 @@ void paint_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenS
             paint_span(char_styles, span.begin, span.end, styles[span.type]);
     }
     for (const TokenSpan& span : overlays) {
-        // Type 10 has a slot in the scheme but is never painted.
-        if (span.type > 10 && span.type < token_type_count)
+        // The first overlay type has a slot in the scheme but is never painted.
+        if (span.type > first_overlay_type && span.type < token_type_count)
             paint_span(char_styles, span.begin, span.end, styles[span.type]);
     }
 }
