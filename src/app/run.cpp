@@ -11,13 +11,13 @@
 #include "app/file_mode.h"
 #include "app/options.h"
 #include "app/usage.h"
+#include "html/site_link.h"
 #include "io/report.h"
 
 namespace {
 
-constexpr const char* version_banner =
-    "Tessor C++ Davavaraz 1.4.5 (c) the TessorDavavaraz developers, "
-    "https://tessordavavaraz.org/TessorDavavaraz\n";
+// Followed by the developer page and a line end.
+constexpr const char* version_banner = "Tessor C++ Davavaraz 1.4.5 (c) the TessorDavavaraz developers, ";
 
 /// The rest of `arg` after `prefix`, or null when `arg` does not start with it.
 const char* after_prefix(const char* arg, const char* prefix) {
@@ -35,7 +35,7 @@ int run(int argc, char** argv) {
         report_error("specified both filenames and --use_clipboard");
         return -1;
     }
-    if (!options.no_logo) std::fputs(version_banner, stdout);
+    if (!options.no_logo) std::printf("%s%s\n", version_banner, site_link_url);
     // The result may go to standard output itself (/dev/stdout), written
     // around this buffer: what was printed so far must come out first.
     std::fflush(stdout);
