@@ -2,7 +2,7 @@
 # Builds everything with the tests and runs every test; ctest's summary ends the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh python3
+bash scripts/deps.sh python3 groff-base
 # The browser checks need Debian's Chromium; where it cannot be installed
 # they report themselves skipped.
 bash scripts/deps.sh chromium || echo "test: chromium could not be installed, the browser checks will be skipped"
