@@ -16,7 +16,8 @@ profile=$(mktemp -d "${TMPDIR:-/tmp}/tessor-chromium.XXXXXX")
 trap 'rm -rf "$profile"' EXIT
 
 # Without the background-networking switches the browser keeps trying hosts
-# that a closed network refuses.
-"$browser" --headless --no-sandbox --disable-gpu --no-first-run \
+# that a closed network refuses. A browser that hangs is stopped rather than
+# left to hold up a test run.
+timeout --kill-after=10 300 "$browser" --headless --no-sandbox --disable-gpu --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync --disable-quic \
     --user-data-dir="$profile" "$@"

@@ -84,5 +84,9 @@ EOF
     fi
     browser --window-size="$size" --force-device-scale-factor=$scale --hide-scrollbars \
         --screenshot="$out/$picture.png" "file://$page"
+    if [ ! -s "$out/$picture.png" ]; then
+        echo "pictures: chromium wrote no $out/$picture.png" >&2
+        exit 1
+    fi
     echo "pictures: $out/$picture.png (${size/,/x} CSS pixels at scale $scale)"
 done

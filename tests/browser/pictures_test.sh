@@ -38,5 +38,5 @@ if [ "$(cd "$root/doc/pictures" && sha256sum -- *.png)" != "$committed_before" ]
     echo "FAILED: the committed pictures in doc/pictures were changed"
     failed=1
 fi
-echo "pictures: $(echo "$wanted" | wc -w) wanted, $(ls "$out" | wc -l) made, failed: $failed"
+echo "pictures: $(echo "$wanted" | wc -w) wanted, $(find "$out" -name '*.png' | wc -l) made, failed: $failed"
 exit $failed
