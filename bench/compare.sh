@@ -26,14 +26,14 @@
 # on the corpus (the slow peers on its prefix), on the 1 MB prefix and on the
 # small input. Prints a markdown table of the medians and writes it, with the
 # date, the machine and this command, to DIR/compare.md and the chart to
-# DIR/compare.svg. About 45 s of measuring on 2 idle cores at 7 rounds.
+# DIR/compare.svg. About 30 s on 2 idle cores at 7 rounds.
 #
-# Memory run (--memory): peak resident memory per input byte of the tool (and
-# of the floor) on real code, a small real-code file, NUL bytes, one long line
+# Memory run (--memory): peak resident memory per input byte of the tool's
+# first variant (and of the floor) on real code, a small real-code file, NUL bytes, one long line
 # and the degenerate inputs of lexer_bench.cpp, then wall time per input byte
 # of real code at each --scaling size. Prints the tables and writes them to
-# DIR/memory.md. About 2 minutes on 2 idle cores; the 100 MB cases take most
-# of it and up to 4 GB of memory.
+# DIR/memory.md. About a minute on 2 idle cores; the 100 MB cases take most
+# of it and up to 4.2 GB of memory.
 #
 # Inputs and outputs live in build-bench/compare/; each output is deleted as
 # soon as it was measured. MB means 10^6 bytes, MiB 2^20.
@@ -101,7 +101,8 @@ for n in "$rounds" "$size" "$slow_size" "$small_size" "$nul_size" "$line_size" \
     "$degenerate_size" $scaling_sizes; do
     [[ "$n" =~ ^[1-9][0-9]*$ ]] || { echo "not a positive number: $n" >&2; exit 2; }
 done
-[ "$slow_size" -le "$size" ] || { echo "--slow-size is larger than --size" >&2; exit 2; }
+[ "$memory" = 1 ] || [ "$slow_size" -le "$size" ] || { echo "--slow-size is larger than --size" >&2; exit 2; }
+[ "$degenerate_size" -ge 4 ] || { echo "--degenerate-size must be at least 4" >&2; exit 2; }
 
 build="$root/build-bench"
 work="$build/compare"
@@ -283,9 +284,11 @@ if [ "$memory" = 1 ]; then
         echo "## Time per input byte on real code"
         echo
         echo "Median of $rounds interleaved rounds; the inputs are the corpus cut or repeated to each size."
+        echo "User and system are the process's CPU time in user space and in the kernel (page faults,"
+        echo "reading and writing the files)."
         echo
-        echo "| size (bytes) | tool wall (s) | tool ns per byte | tool peak RSS per byte | floor wall (s) | floor ns per byte | tool ÷ floor |"
-        echo "|---:|---:|---:|---:|---:|---:|---:|"
+        echo "| size (bytes) | tool wall (s) | tool ns per byte | user ns per byte | system ns per byte | tool peak RSS per byte | floor wall (s) | floor ns per byte | tool ÷ floor |"
+        echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     } >>"$report"
     for s in $scaling_sizes; do
         make_real_code "$s" "$work/scale_$s.cpp"
@@ -301,8 +304,11 @@ if [ "$memory" = 1 ]; then
         t=$(median "tool_$s" 2)
         f=$(median "floor_$s" 2)
         k=$(median "tool_$s" 5)
-        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$s" "$(calc %.3f "$t")" \
-            "$(calc %.1f "$t * 1e9 / $s")" "$(calc %.1f "$k * 1024 / $s")" "$(calc %.3f "$f")" \
+        u=$(median "tool_$s" 3)
+        y=$(median "tool_$s" 4)
+        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$s" "$(calc %.3f "$t")" \
+            "$(calc %.1f "$t * 1e9 / $s")" "$(calc %.1f "$u * 1e9 / $s")" "$(calc %.1f "$y * 1e9 / $s")" \
+            "$(calc %.1f "$k * 1024 / $s")" "$(calc %.3f "$f")" \
             "$(calc %.1f "$f * 1e9 / $s")" "$(calc %.2f "$t / $f")" >>"$report"
         rm -f "$work/scale_$s.cpp"
     done
@@ -467,7 +473,7 @@ if [ "$chart" = 1 ]; then
             *) color=0xd6604d ;;
             esac
             [ "${slow[$i]}" = 1 ] && label="$label *"
-            printf '"%s"\t%s\t%d\n' "$label" "$(calc %.3f "$size / ${big_wall[$i]} / 1e6")" "$color" >>"$data"
+            printf '"%s"\t%s\t%d\n' "$label" "$(calc %.1f "$size / ${big_wall[$i]} / 1e6")" "$color" >>"$data"
         done
         title="Throughput on $(mb "$size") MB of C++ (the g++ $(basename "$header_dir") headers), $today, $(machine)"
         gnuplot <<EOF
