@@ -29,9 +29,9 @@
 # DIR/compare.svg. About 30 s on 2 idle cores at 7 rounds.
 #
 # Memory run (--memory): peak resident memory per input byte of the tool's
-# first variant (and of the floor) on real code, a small real-code file, NUL bytes, one long line
-# and the degenerate inputs of lexer_bench.cpp, then wall time per input byte
-# of real code at each --scaling size. Prints the tables and writes them to
+# first variant (and of the floor) on real code, a small real-code file, NUL
+# bytes, one long line and the degenerate inputs of lexer_bench.cpp, then wall
+# time per input byte of real code at each --scaling size. Prints the tables and writes them to
 # DIR/memory.md. About a minute on 2 idle cores; the 100 MB cases take most
 # of it and up to 4.2 GB of memory.
 #
