@@ -62,16 +62,16 @@ constexpr auto six    = H{u"ll"} | H{u"LL"} | H{u"i64"} | H{u"i32"} | H{u"i16"} 
 constexpr auto id_start = E{u'a', u'z'} | E{u'A', u'Z'} | B{u'_'} | B{u'$'};
 
 // The action recording one span type.
-c::tt record(LexerState* d, TokenType type) { return c::tt{d, type}; }
+c::tt record(LexerState* lx, TokenType type) { return c::tt{lx, type}; }
 
 // A string or character literal: the two rules differ only in the quote `q`;
 // `stop` holds LF and `q`, the characters that end the body.
-auto literal_expr(LexerState* d, Char16 q, const Char16* stop) {
+auto literal_expr(LexerState* lx, Char16 q, const Char16* stop) {
     return opt(B{u'L'} | B{u'S'}) >> B{q}
-        >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(d, ucn))   // ucn
+        >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(lx, ucn))   // ucn
             | act(B{u'\\'} >> ( G{u"'\"\\?abfnrtv"}
                               | B{u'x'} >> hexes
-                              | octal >> opt(octal) >> opt(octal) ), record(d, esq_seq))  // esq_seq
+                              | octal >> opt(octal) >> opt(octal) ), record(lx, esq_seq))  // esq_seq
             | (J{} - G{stop}) )
         // A backslash that starts no escape was taken as a plain character above.
         >> ( B{q}
@@ -82,48 +82,48 @@ auto literal_expr(LexerState* d, Char16 q, const Char16* stop) {
 // A header name runs into its line feed when it is not closed on its line: the
 // LF is recorded as a newline span here, before the header_name span that
 // covers it too.
-auto header_name_expr(LexerState* d) {
-    return cond( B{u'"'} >> until(J{}, K{} | B{u'"'} | act(B{lf}, record(d, newline)))
-               | B{u'<'} >> until(J{}, K{} | B{u'>'} | act(B{lf}, record(d, newline))),
-                c::prev_is_h_directive_t{d});
+auto header_name_expr(LexerState* lx) {
+    return cond( B{u'"'} >> until(J{}, K{} | B{u'"'} | act(B{lf}, record(lx, newline)))
+               | B{u'<'} >> until(J{}, K{} | B{u'>'} | act(B{lf}, record(lx, newline))),
+                c::prev_is_h_directive_t{lx});
 }
 
 // The exponent of a decimal floating literal. When no digit follows the
 // letter, the num_exponent span stays although the number ends before it.
-auto exponent_expr(LexerState* d) {
-    return act(G{u"eE"}, record(d, num_exponent)) >> opt(sign) >> digits;
+auto exponent_expr(LexerState* lx) {
+    return act(G{u"eE"}, record(lx, num_exponent)) >> opt(sign) >> digits;
 }
 
-auto decimal_float_expr(LexerState* d) {
-    return ( digits >> exponent_expr(d)
+auto decimal_float_expr(LexerState* lx) {
+    return ( digits >> exponent_expr(lx)
            | ( opt(digits) >> B{u'.'} >> digits
-             | digits >> B{u'.'} ) >> opt(exponent_expr(d)) )
-        >> opt(act(G{u"flFL"}, record(d, num_suffix)));
+             | digits >> B{u'.'} ) >> opt(exponent_expr(lx)) )
+        >> opt(act(G{u"flFL"}, record(lx, num_suffix)));
 }
 
 // "0x" is recorded as soon as it matches; when no hex fraction follows, the
 // integer rule records it a second time, and before a letter that is no hex
 // digit the number ends up being "0" with both num_prefix spans kept.
-auto hex_float_expr(LexerState* d) {
-    const auto binary_exponent = act(G{u"pP"}, record(d, num_exponent)) >> opt(sign) >> digits;
-    return act(B{u'0'} >> G{u"xX"}, record(d, num_prefix))
+auto hex_float_expr(LexerState* lx) {
+    const auto binary_exponent = act(G{u"pP"}, record(lx, num_exponent)) >> opt(sign) >> digits;
+    return act(B{u'0'} >> G{u"xX"}, record(lx, num_prefix))
         >> ( opt(hexes) >> B{u'.'} >> hexes
            | hexes >> B{u'.'} )
         >> binary_exponent
-        >> opt(act(G{u"flFL"}, record(d, num_suffix)));
+        >> opt(act(G{u"flFL"}, record(lx, num_suffix)));
 }
 
 // An octal literal's '0' is recorded only once an octal digit follows it, so a
 // lone '0' gets no prefix span. Only a lower-case 'b' makes a binary prefix.
-auto integer_expr(LexerState* d) {
+auto integer_expr(LexerState* lx) {
     return ( E{u'1', u'9'} >> *digit
-           | act(B{u'0'} >> G{u"xX"}, record(d, num_prefix)) >> hexes                 // num_prefix
-           | act(H{u"0b"}, record(d, num_prefix)) >> (G{u"01"} >> *G{u"01"})         // num_prefix
-           | ( act_if_next(B{u'0'}, record(d, num_prefix), octal >> *octal)           // num_prefix
+           | act(B{u'0'} >> G{u"xX"}, record(lx, num_prefix)) >> hexes                 // num_prefix
+           | act(H{u"0b"}, record(lx, num_prefix)) >> (G{u"01"} >> *G{u"01"})         // num_prefix
+           | ( act_if_next(B{u'0'}, record(lx, num_prefix), octal >> *octal)           // num_prefix
              | B{u'0'} ) )
         >> opt(act( six >> opt(G{u"Uu"})
                   | G{u"Uu"} >> opt(six | G{u"Ll"})
-                  | G{u"Ll"} >> opt(G{u"Uu"}), record(d, num_suffix)));
+                  | G{u"Ll"} >> opt(G{u"Uu"}), record(lx, num_suffix)));
 }
 
 /// The six rule objects. The top expression refers to some of them by address,
@@ -136,13 +136,13 @@ struct CppRules {
     CRule hex_float_rule;
     CRule integer_rule;
 
-    explicit CppRules(LexerState* d)
-        : header_name_rule(header_name_expr(d)),
-          string_literal_rule(literal_expr(d, u'"', u"\n\"")),
-          char_literal_rule(literal_expr(d, u'\'', u"\n'")),
-          decimal_float_rule(decimal_float_expr(d)),
-          hex_float_rule(hex_float_expr(d)),
-          integer_rule(integer_expr(d)) {}
+    explicit CppRules(LexerState* lx)
+        : header_name_rule(header_name_expr(lx)),
+          string_literal_rule(literal_expr(lx, u'"', u"\n\"")),
+          char_literal_rule(literal_expr(lx, u'\'', u"\n'")),
+          decimal_float_rule(decimal_float_expr(lx)),
+          hex_float_rule(hex_float_expr(lx)),
+          integer_rule(integer_expr(lx)) {}
     CppRules(const CppRules&) = delete;
     CppRules& operator=(const CppRules&) = delete;
 };
@@ -150,12 +150,12 @@ struct CppRules {
 // A block comment that is never closed runs to the end of the text; '/*/'
 // does not close itself. A line comment stops before its line feed, and a
 // spliced line feed is gone before lexing, so the comment goes on through it.
-auto skip_rule(LexerState* d) {
+auto skip_rule(LexerState* lx) {
     return B{u' '}                                                                  // no span
          | B{tab}                                                                   // no span
-         | act(B{lf}, record(d, newline))                                           // newline
-         | ( act(H{u"/*"} >> until(J{}, H{u"*/"} | K{}), record(d, comment))        // comment
-           | act(H{u"//"} >> *(J{} - B{lf} - K{}), record(d, comment)) );           // comment
+         | act(B{lf}, record(lx, newline))                                          // newline
+         | ( act(H{u"/*"} >> until(J{}, H{u"*/"} | K{}), record(lx, comment))       // comment
+           | act(H{u"//"} >> *(J{} - B{lf} - K{}), record(lx, comment)) );          // comment
 }
 
 // The first units with which each token alternative can begin: in front of an
@@ -188,16 +188,16 @@ auto punctuators() {
 // its quote; the number rules before the identifier so that no word starts
 // with a digit; the punctuators before the one-character fallback.
 template <bool guarded>
-auto token_rule(CppRules& rules, LexerState* d) {
+auto token_rule(CppRules& rules, LexerState* lx) {
     const auto identifier_rule = id_start >> *(digit | id_start);
-    return guard_if<guarded>(header_name_first, act(rules.header_name_rule, record(d, header_name)))     // header_name
-         | guard_if<guarded>(string_first, act(rules.string_literal_rule, record(d, string_lit)))         // string_lit
-         | guard_if<guarded>(char_first, act(rules.char_literal_rule, record(d, char_lit)))               // char_lit
+    return guard_if<guarded>(header_name_first, act(rules.header_name_rule, record(lx, header_name)))     // header_name
+         | guard_if<guarded>(string_first, act(rules.string_literal_rule, record(lx, string_lit)))         // string_lit
+         | guard_if<guarded>(char_first, act(rules.char_literal_rule, record(lx, char_lit)))               // char_lit
          | guard_if<guarded>(number_first, act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule,
-                                               record(d, number)))                                        // number
-         | guard_if<guarded>(identifier_first, act(identifier_rule, record(d, id)))                       // id
-         | act(punctuators<guarded>(), record(d, punct))                                                  // punct
-         | act(J{}, record(d, other));                                                                    // other
+                                               record(lx, number)))                                        // number
+         | guard_if<guarded>(identifier_first, act(identifier_rule, record(lx, id)))                       // id
+         | act(punctuators<guarded>(), record(lx, punct))                                                  // punct
+         | act(J{}, record(lx, other));                                                                    // other
 }
 
 // clang-format on
