@@ -104,9 +104,10 @@ bool load_color_scheme(std::string_view text, ColorScheme& scheme, std::string& 
 
 /// Source file bytes as UTF-16, decoded as the tool reads a file: a UTF-16
 /// (either byte order) or UTF-8 byte-order mark decides and is dropped; bytes
-/// without one are read as UTF-8 when they are valid UTF-8, else in the
-/// system's 8-bit code page (Windows-1252 where the system has none).
-/// Malformed input never fails; it becomes U+FFFD.
+/// without one are read in the system's 8-bit code page, or, on a system that
+/// has none, as UTF-8 when they are valid UTF-8 and else as Windows-1252.
+/// Never fails: malformed UTF-8 becomes U+FFFD, and an odd last byte of
+/// UTF-16 is dropped.
 std::u16string decode_source(std::string_view bytes);
 
 /// The HTML fragment for `text`: byte for byte what the tool writes into the
