@@ -16,8 +16,13 @@
 
 namespace {
 
+// The version is the project's, given by the build.
+#ifndef TESSOR_VERSION
+#error "TESSOR_VERSION is set by the build from the project's version"
+#endif
+
 // Followed by the developer page and a line end.
-constexpr const char* version_banner = "Tessor C++ Davavaraz 1.4.5 (c) the TessorDavavaraz developers, ";
+constexpr const char* version_banner = "Tessor C++ Davavaraz " TESSOR_VERSION " (c) the TessorDavavaraz developers, ";
 
 /// The rest of `arg` after `prefix`, or null when `arg` does not start with it.
 const char* after_prefix(const char* arg, const char* prefix) {
