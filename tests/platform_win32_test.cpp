@@ -251,6 +251,28 @@ TEST_F(Win32FileTest, FailuresLeaveEverythingAsItWas) {
     EXPECT_EQ(names(), (std::vector<std::string>{"old.html", "readonly.html", "sub"}));
 }
 
+// Writing through a symbolic link replaces its target, and the link stays.
+TEST_F(Win32FileTest, SymbolicLinkIsFollowed) {
+    fs::create_directory(dir_ / "real");
+    write(dir_ / "real" / "target.html", "old");
+    // Without developer mode or the privilege Windows refuses the link.
+    if (!::CreateSymbolicLinkW((dir_ / "link.html").c_str(), L"real\\target.html",
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+        GTEST_SKIP() << "no symbolic link could be made here, error " << ::GetLastError();
+    // Wine (8) makes the link but cannot open a file through it.
+    const HANDLE probe = ::CreateFileW((dir_ / "link.html").c_str(), 0, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        GTEST_SKIP() << "this system does not open files through symbolic links";
+    ::CloseHandle(probe);
+
+    ASSERT_EQ(write_result_file(to_utf8(dir_ / "link.html").c_str(), "new", 3), ResultFileStatus::written);
+    const DWORD attributes = ::GetFileAttributesW((dir_ / "link.html").c_str());
+    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
+    EXPECT_EQ(read(dir_ / "real" / "target.html"), "new");
+    EXPECT_EQ(names(), (std::vector<std::string>{"link.html", "real"}));
+}
+
 // A device is no file to replace: NUL takes the bytes, and nothing appears
 // in the current directory.
 TEST_F(Win32FileTest, DeviceTakesTheBytesDirectly) {
