@@ -31,6 +31,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+# A program that hangs under Wine must not hang the test command.
+run_wine() { timeout -k 10 "$1" "$wine" "${@:2}"; }
 wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 
 linux_exe=${1:-build-test/TessorDavavaraz}
@@ -67,12 +69,12 @@ trap 'exit 130' INT TERM
 stage "starting Wine in a fresh prefix"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p  # persistent until -k: no restart between the many short runs
-"$wine" wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+run_wine 300 wineboot --init >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
 
 stage "unit tests under Wine"
 unit_log=$work/unit.log
 unit_status=0
-"$wine" build-win/tessor_tests.exe >"$unit_log" 2>&1 || unit_status=$?
+run_wine 600 build-win/tessor_tests.exe >"$unit_log" 2>&1 || unit_status=$?
 unit_passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$unit_log")
 unit_failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$unit_log")
 unit_passed=${unit_passed:-0}
@@ -107,7 +109,7 @@ compare() {
         rm -rf "$dir" && mkdir -p "$dir"
         for f in "${files[@]}"; do cp "${f%%=*}" "$dir/$(basename "${f#*=}")"; done
         local status=0 exe=("$linux_exe")
-        [ "$side" = linux ] || exe=("$wine" "$win_exe")
+        [ "$side" = linux ] || exe=(run_wine 60 "$win_exe")
         (cd "$dir" && "${exe[@]}" "$@" >"$work/$side.out" 2>"$work/$side.err") || status=$?
         echo "$status" >"$work/$side.status"
         (cd "$dir" && find . -type f | LC_ALL=C sort) >"$work/$side.files"
