@@ -20,7 +20,9 @@ ctest --test-dir build-test --output-on-failure -j2 2>&1 | tee "$ctest_log" || c
 # "100% tests passed, 0 tests failed out of 96"
 failed=0 total=0
 read -r failed total < <(sed -n 's/.*tests passed, \([0-9]*\) tests\? failed out of \([0-9]*\).*/\1 \2/p' "$ctest_log") || true
-echo "linux tests (ctest): $((total - failed)) passed, $failed failed" >"$summary"
+# ctest counts a skipped test among the passed ones; it lists them apart.
+skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$ctest_log" || true)
+echo "linux tests (ctest): $((total - failed - skipped)) passed, $failed failed, $skipped skipped" >"$summary"
 
 windows_status=0
 if [ "$ctest_status" -eq 0 ]; then
@@ -33,10 +35,11 @@ fi
 echo
 echo "summary:"
 cat "$summary"
-awk -F'[:,] *' '/ passed, [0-9]+ failed$/ {
+awk -F'[:,] *' '/ passed, [0-9]+ failed/ {
     for (i = 1; i <= NF; i++) {
         if ($i ~ / passed$/) p += $i + 0
         if ($i ~ / failed$/) f += $i + 0
+        if ($i ~ / skipped$/) k += $i + 0
     }
-} END { printf "all: %d passed, %d failed\n", p, f }' "$summary"
+} END { printf "all: %d passed, %d failed, %d skipped\n", p, f, k }' "$summary"
 [ "$ctest_status" -eq 0 ] && [ "$windows_status" -eq 0 ]

@@ -77,7 +77,9 @@ unit_status=0
 run_wine 600 build-win/tessor_tests.exe >"$unit_log" 2>&1 || unit_status=$?
 unit_passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$unit_log")
 unit_failed=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below.*/\1/p' "$unit_log")
+unit_skipped=$(sed -n 's/^\[  SKIPPED \] \([0-9]*\) tests\?, listed below.*/\1/p' "$unit_log")
 unit_passed=${unit_passed:-0}
+unit_skipped=${unit_skipped:-0}
 unit_failed=${unit_failed:-0}
 if [ "$unit_status" -ne 0 ] || [ "$unit_passed" -eq 0 ]; then
     cat "$unit_log"
@@ -186,7 +188,7 @@ compare "unicode name of a missing input" - -- "нет-无-🚫.cpp"
 
 stage "done"
 same=$((compared - differed))
-unit_line="windows unit tests under Wine: $unit_passed passed, $unit_failed failed"
+unit_line="windows unit tests under Wine: $unit_passed passed, $unit_failed failed, $unit_skipped skipped"
 compare_line="windows and linux executables compared: $same passed, $differed failed"
 echo "$unit_line"
 echo "$compare_line"
