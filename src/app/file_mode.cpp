@@ -12,6 +12,7 @@
 #include "html/byte_buffer.h"
 #include "pipeline/davavaraz.h"
 #include "platform/code_page.h"
+#include "platform/file_open.h"
 #include "platform/result_file.h"
 
 namespace {
@@ -43,7 +44,7 @@ bool read_file_bytes(const char* path, std::vector<unsigned char>& bytes) {
         report_error("can't open file for reading");
         return false;
     }
-    const FileHandle file(std::fopen(path, "rb"));
+    const FileHandle file(open_file_for_reading(path));
     if (!file) {
         report_error("can't open file for reading");
         return false;
