@@ -88,6 +88,12 @@ TEST(ApiTest, GoldenSourcesGiveTheGoldenHtml) {
         fs::path args_file = source, expected_file = source;
         args_file.replace_extension(".args");
         expected_file.replace_extension(".html");
+#ifdef _WIN32
+        // Where the ANSI code page reads a source differently, the Windows
+        // result has a file of its own.
+        const fs::path ansi_file = e2e_dir / "windows-1252" / expected_file.filename();
+        if (fs::exists(ansi_file)) expected_file = ansi_file;
+#endif
         const CaseSetup setup = setup_from_args(args_file);
         const std::u16string text = tessor::decode_source(read_file(source));
         EXPECT_EQ(tessor::colorize_html(text, setup.scheme, setup.options), read_file(expected_file));
@@ -105,7 +111,10 @@ TEST(ApiTest, DecodeSourceReadsMarksAndCodePages) {
         {"UTF-16 little-endian", std::string("\xFF\xFE" "a\0\xE9\0", 6), u"a\u00E9"},
         {"UTF-16 big-endian", std::string("\xFE\xFF\0a\x20\xAC", 6), u"a\u20AC"},
         {"UTF-8 with its mark", "\xEF\xBB\xBF" "caf\xC3\xA9", u"caf\u00E9"},
+#ifndef _WIN32
+        // Without a mark, Windows reads every byte in its ANSI code page.
         {"valid UTF-8 without a mark", "caf\xC3\xA9", u"caf\u00E9"},
+#endif
         {"anything else by the 8-bit code page", "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
         {"a zero byte is kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };

@@ -20,6 +20,7 @@ std::u16string decode(const std::string& bytes) {
     return std::u16string(text.begin(), text.end());
 }
 
+#ifndef _WIN32
 // Every byte from 80 to FF, each followed by a space so that no run of them
 // can form UTF-8 by accident, and what Windows-1252 makes of them.
 std::string high_bytes() {
@@ -40,6 +41,7 @@ std::u16string high_bytes_1252() {
     for (int b = 0xA0; b <= 0xFF; ++b) s += {char16_t(b), u' '};  // Latin-1 from A0 on
     return s;
 }
+#endif
 
 TEST(DecodeTest, ChoosesEncodingByLeadingBytes) {
     using namespace std::string_literals;
@@ -65,10 +67,14 @@ TEST(DecodeTest, ChoosesEncodingByLeadingBytes) {
         {"UTF-8 mark, malformed rest", "\xEF\xBB\xBF\xC3\x41\xFF", u"\uFFFDA\uFFFD"},
         {"UTF-8 mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF"},
         // no mark: the ANSI code page
-        {"incomplete UTF-8 mark", "\xEF\xBB", u"\u00EF\u00BB"},
-        {"first mark byte only", "\xEF", u"\u00EF"},
         {"single 0 byte", "\x00"s, std::u16string(1, 0)},
         {"ASCII", "int x;\r\n", u"int x;\r\n"},
+#ifndef _WIN32
+        // Bytes 80 to FF without a mark: UTF-8 when valid, else Windows-1252,
+        // where there is no system code page. (Windows converts them with its
+        // ANSI code page: platform_win32_test.cpp.)
+        {"incomplete UTF-8 mark", "\xEF\xBB", u"\u00EF\u00BB"},
+        {"first mark byte only", "\xEF", u"\u00EF"},
         {"unmarked valid UTF-8", "caf\xC3\xA9", u"caf\u00E9"},
         {"UTF-8 mark not at the start", "A\xEF\xBB\xBF", u"A\uFEFF"},
         {"UTF-16 mark not at the start", "A\xFF\xFE", u"A\u00FF\u00FE"},
@@ -76,6 +82,7 @@ TEST(DecodeTest, ChoosesEncodingByLeadingBytes) {
         {"Windows-1252 quotes and euro", "\x93x\x94 \x80", u"\u201Cx\u201D \u20AC"},
         {"five unassigned bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
         {"bytes 80 to FF", high_bytes(), high_bytes_1252()},
+#endif
     };
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "io/report.h"
+#include "platform/file_open.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool read_file_bytes(const char* path, std::vector<unsigned char>& bytes) {
         report_error("can't open file for reading");
         return false;
     }
-    const FileHandle file(std::fopen(path, "rb"));
+    const FileHandle file(open_file_for_reading(path));
     if (!file) {
         report_error("can't open file for reading");
         return false;

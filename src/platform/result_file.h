@@ -14,12 +14,14 @@ enum class ResultFileStatus {
     not_written,
 };
 
-/// Writes `size` bytes at `path` (a NUL-terminated byte string, handed to the
-/// platform unchanged). When the path names a regular file or nothing yet,
-/// the bytes go to a new file in the same directory that then replaces the
-/// path in one step; a symbolic link is followed to its target and stays a
-/// link, and an existing file's permission bits are kept. When the path names
-/// something else (a terminal, a pipe, a device), the bytes are written to it
-/// directly. The same path may have been read a moment before: the old
-/// content is no longer needed once the bytes are in memory.
+/// Writes `size` bytes at `path` (a NUL-terminated byte string: UTF-8 on
+/// Windows, elsewhere handed to the system unchanged). When the path names a
+/// regular file or nothing yet, the bytes go to a new file in the same
+/// directory that then replaces the path in one step; a symbolic link is
+/// followed to its target and stays a link, and on POSIX an existing file's
+/// permission bits are kept (on Windows a file that cannot be opened for
+/// writing, such as a read-only one, is not replaced). When the path names
+/// something else (a terminal, a pipe, a device such as NUL), the bytes are
+/// written to it directly. The same path may have been read a moment before:
+/// the old content is no longer needed once the bytes are in memory.
 ResultFileStatus write_result_file(const char* path, const char* data, std::size_t size);

@@ -1,0 +1,147 @@
+// The result file on Windows: a temporary file beside the target, written,
+// flushed to the disk and moved over the target in one step.
+#include "platform/result_file.h"
+
+#include <string>
+
+#include "platform/utf8_win32.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+namespace {
+
+/// Closes a file handle when it goes out of scope.
+class Handle {
+public:
+    explicit Handle(HANDLE handle) : handle_(handle) {}
+    ~Handle() { close(); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    /// Closes now; false when closing failed (the last buffered bytes may
+    /// not have been written).
+    bool close() {
+        if (!valid()) return true;
+        const bool ok = ::CloseHandle(handle_) != 0;
+        handle_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+/// Writes all bytes, in pieces that a DWORD can count.
+bool write_all(HANDLE file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = size < 0x40000000u ? DWORD(size) : DWORD(0x40000000u);
+        DWORD written = 0;
+        if (!::WriteFile(file, data, chunk, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+/// The path up to and with its last separator ("\", "/" or a drive's ":"),
+/// so that a name appended to it lands in the same directory.
+std::wstring directory_prefix(const std::wstring& path) {
+    const std::size_t end = path.find_last_of(L"\\/:");
+    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
+/// A new, empty file beside `target`, created exclusively; its path goes to
+/// `temp_path`.
+HANDLE create_temporary_beside(const std::wstring& target, std::wstring& temp_path) {
+    const std::wstring prefix = directory_prefix(target) + L".tessor-" +
+                                std::to_wstring(::GetCurrentProcessId()) + L"-";
+    const ULONGLONG start = ::GetTickCount64();
+    for (ULONGLONG attempt = 0; attempt < 100; ++attempt) {
+        temp_path = prefix + std::to_wstring(start + attempt) + L".tmp";
+        const HANDLE file = ::CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+/// Puts the bytes at `target` through a temporary file in its directory.
+ResultFileStatus replace_file(const std::wstring& target, const char* data, std::size_t size) {
+    std::wstring temp_path;
+    Handle temp(create_temporary_beside(target, temp_path));
+    if (!temp.valid()) return ResultFileStatus::not_opened;
+
+    bool ok = write_all(temp.get(), data, size);
+    if (ok && !::FlushFileBuffers(temp.get())) ok = false;
+    if (!temp.close()) ok = false;
+    // WRITE_THROUGH: the call returns once the move is on the disk too.
+    if (ok && !::MoveFileExW(temp_path.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        ok = false;
+    if (!ok) {
+        ::DeleteFileW(temp_path.c_str());
+        return ResultFileStatus::not_written;
+    }
+    return ResultFileStatus::written;
+}
+
+/// The path the open `file` really has, symbolic links resolved; empty when
+/// the system cannot tell.
+std::wstring final_path_of(HANDLE file) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = ::GetFinalPathNameByHandleW(file, path.data(), DWORD(path.size()),
+                                                         FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return std::wstring();
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.assign(length, L'\0');  // too small: `length` includes the terminator
+    }
+    return std::wstring();
+}
+
+}  // namespace
+
+ResultFileStatus write_result_file(const char* path, const char* data, std::size_t size) {
+    std::wstring wide;
+    if (!widen_utf8(path, wide) || wide.empty()) return ResultFileStatus::not_opened;
+
+    // What is at the path now decides the way. Opening it for writing changes
+    // nothing, and fails as writing would (a directory, a read-only file, a
+    // file another program holds locked): then nothing is touched.
+    Handle existing(::CreateFileW(wide.c_str(), GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!existing.valid()) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            return ResultFileStatus::not_opened;
+        // Nothing there yet, or no such directory: the temporary file's
+        // creation tells which.
+        return replace_file(wide, data, size);
+    }
+
+    if (::GetFileType(existing.get()) != FILE_TYPE_DISK) {
+        // A console, NUL, a pipe or a serial port cannot be replaced: it
+        // takes the bytes as they come, as from any other writer.
+        const bool wrote = write_all(existing.get(), data, size);
+        return wrote && existing.close() ? ResultFileStatus::written
+                                         : ResultFileStatus::not_written;
+    }
+
+    // A symbolic link is followed: its target is replaced and the link stays.
+    std::wstring target = final_path_of(existing.get());
+    if (target.empty()) target = wide;
+    existing.close();
+    return replace_file(target, data, size);
+}
