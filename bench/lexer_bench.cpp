@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 
+#include "before_lexing.h"
+#include "lexer/cpp_grammar.h"
 #include "pipeline/davavaraz.h"
 
 namespace {
@@ -66,18 +68,16 @@ Text16 make_input(int kind, std::size_t size) {
     }
 }
 
-// Text that has been through the passes before lexing, in a fresh Davavaraz
+// Text that has been through the passes before lexing, in a fresh lexer state
 // whose span arrays already hold touched memory for `tokens` and `overlays`
 // spans, so that the timing sees the grammar and not the first touch of pages.
-void prepare(Davavaraz& d, const Text16& input, std::size_t tokens, std::size_t overlays) {
-    d.tokens.resize(tokens);
-    d.tokens.clear();
-    d.overlays.resize(overlays);
-    d.overlays.clear();
-    d.normalize_newlines(input.data(), input.size());
-    d.display_text = d.text;
-    d.replace_trigraphs();
-    d.remove_line_splices();
+void prepare(LexerState& lexer, Text16& display_text, const Text16& input, std::size_t tokens,
+             std::size_t overlays) {
+    lexer.tokens.resize(tokens);
+    lexer.tokens.clear();
+    lexer.overlays.resize(overlays);
+    lexer.overlays.clear();
+    run_steps_before_lexing(std::u16string_view(input.data(), input.size()), lexer, display_text);
 }
 
 // The grammar alone (with the recording of every span).
@@ -88,23 +88,22 @@ void lex(benchmark::State& state, int kind) {
         state.SkipWithError("no input");
         return;
     }
-    ColorScheme scheme;
-    set_default_scheme(scheme);
+    Text16 display_text;
     std::size_t tokens = 0, overlays = 0;
     {
-        Davavaraz first(&scheme);
-        prepare(first, input, 0, 0);
-        first.lex_source();
+        LexerState first;
+        prepare(first, display_text, input, 0, 0);
+        lex_source(first);
         tokens = first.tokens.size();
         overlays = first.overlays.size();
     }
     for (auto _ : state) {
         state.PauseTiming();
-        Davavaraz d(&scheme);
-        prepare(d, input, tokens, overlays);
+        LexerState lexer;
+        prepare(lexer, display_text, input, tokens, overlays);
         state.ResumeTiming();
-        d.lex_source();
-        benchmark::DoNotOptimize(d.tokens.data());
+        lex_source(lexer);
+        benchmark::DoNotOptimize(lexer.tokens.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
     state.SetComplexityN(state.range(0));

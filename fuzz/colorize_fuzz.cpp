@@ -1,26 +1,19 @@
-// Feeds arbitrary bytes through decoding and the whole pipeline, and checks the
-// promise every caller relies on: the HTML is pure 7-bit ASCII.
+// Feeds arbitrary bytes through decoding and the whole pipeline, as a program
+// embedding the engine calls it, and checks the promise every caller relies
+// on: the HTML is pure 7-bit ASCII.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
-#include "app/file_mode.h"
-#include "html/byte_buffer.h"
-#include "pipeline/davavaraz.h"
-#include "scheme/style.h"
+#include "tessor/tessor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const ColorScheme scheme = [] {
-        ColorScheme s;
-        set_default_scheme(s);
-        return s;
-    }();
-    Text16 text;
-    if (size > 0) decode_source(data, size, text);
-    ByteBuffer out;
-    Davavaraz d(&scheme);
-    d.colorize(text.data(), text.size(), out);
-    for (unsigned char c : out)
-        if (c >= 128) std::abort();
+    static const tessor::ColorScheme scheme = tessor::default_scheme();
+    const std::u16string text = tessor::decode_source(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string html = tessor::colorize_html(text, scheme);
+    for (const char c : html)
+        if (static_cast<unsigned char>(c) >= 128) std::abort();
     return 0;
 }

@@ -1,31 +1,38 @@
-// Feeds arbitrary bytes to the color-scheme loader through a file, as the
-// command line does. A load may fail or end the run (the typed exit); it must
-// never crash, and a loaded scheme must keep a tab size the writer can use.
-#include <unistd.h>
-
+// Feeds arbitrary bytes to the color-scheme loader. A load may succeed, fail
+// or end the run; it must never crash, a loaded scheme must keep a tab size
+// the writer can use, and a load that does not succeed must leave the scheme
+// exactly as it was.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "scheme/scheme_file.h"
 #include "scheme/style.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/scheme_file_fuzz." + std::to_string(::getpid());
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+namespace {
 
-    ColorScheme scheme;
-    set_default_scheme(scheme);
-    try {
-        if (load_color_scheme(path.c_str(), scheme) && (scheme.tab_size < 1 || scheme.tab_size > 100))
-            std::abort();
-    } catch (const SchemeFileExit&) {
-        // The run would end here with its status; nothing to check.
+// Field by field: the scheme has padding bytes after the page background.
+bool same_scheme(const ColorScheme& a, const ColorScheme& b) {
+    return std::memcmp(a.styles, b.styles, sizeof a.styles) == 0 && a.page_background == b.page_background &&
+           a.tab_size == b.tab_size;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ColorScheme before;
+    set_default_scheme(before);
+    ColorScheme scheme = before;
+    std::string messages;
+    const SchemeLoadStatus status =
+        load_scheme_text(std::string_view(reinterpret_cast<const char*>(data), size), scheme, messages);
+    if (status == SchemeLoadStatus::loaded) {
+        if (scheme.tab_size < 1 || scheme.tab_size > 100 || !messages.empty()) std::abort();
+    } else if (!same_scheme(scheme, before)) {
+        std::abort();
     }
     return 0;
 }

@@ -157,7 +157,12 @@ for source in tests/e2e/*.c tests/e2e/*.cpp; do
     [ -f "tests/e2e/windows-1252/$name.html" ] && want=tests/e2e/windows-1252/$name.html
     # A new golden source with such bytes and no such file shows up here as
     # a different out.html.
-    compare "golden $name" "$want" "$source" -- "${args[@]}" "$(basename "$source")"
+    # A scheme file the case names lies beside its source.
+    files=("$source")
+    for arg in "${args[@]}"; do
+        case $arg in --color_file:*) files+=("tests/e2e/${arg#--color_file:}") ;; esac
+    done
+    compare "golden $name" "$want" "${files[@]}" -- "${args[@]}" "$(basename "$source")"
 done
 
 stage "messages and statuses with both executables"

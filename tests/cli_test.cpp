@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,11 +87,12 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
     }
 }
 
-// Each switch sets its own field of the process-wide HTML options and no other.
+// Each switch sets its own field of the options handed to the engine and no
+// other.
 TEST(CliTest, HtmlSwitchesSetTheirOwnField) {
     struct Case {
         const char* arg;
-        HtmlOptions expected;
+        tessor::Options expected;
     };
     const Case cases[] = {
         {"--html_no_spans_eol", {true, false, false}},
@@ -99,18 +101,19 @@ TEST(CliTest, HtmlSwitchesSetTheirOwnField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
-        html_options = HtmlOptions{};
         std::string prog = "TessorDavavaraz", no_logo = "--no_logo", arg = c.arg;
         char* argv[] = {prog.data(), no_logo.data(), arg.data(), nullptr};
+        RunOptions options;
         testing::internal::CaptureStdout();
-        const int status = run_tool(3, argv);
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), usage);
-        EXPECT_EQ(status, -1);
-        EXPECT_EQ(html_options.html_no_spans_eol, c.expected.html_no_spans_eol);
-        EXPECT_EQ(html_options.html_quote_attribute, c.expected.html_quote_attribute);
-        EXPECT_EQ(html_options.no_site_link, c.expected.no_site_link);
+        const std::optional<int> status = read_arguments(3, argv, options);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(status, std::nullopt);
+        EXPECT_EQ(options.engine.html_no_spans_eol, c.expected.html_no_spans_eol);
+        EXPECT_EQ(options.engine.html_quote_attribute, c.expected.html_quote_attribute);
+        EXPECT_EQ(options.engine.no_site_link, c.expected.no_site_link);
+        EXPECT_TRUE(options.no_logo);
+        EXPECT_EQ(options.file_count, 0);
     }
-    html_options = HtmlOptions{};
 }
 
 // Running out of memory anywhere in a run ends in the one catch-all: a

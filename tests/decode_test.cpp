@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/file_mode.h"
+#include "io/decode.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 // Whole-program golden files: each tests/e2e/NAME.c or NAME.cpp is colored by
 // the real executable (with the switches in NAME.args, if present, and always
 // --no_logo) into the default out.html of a fresh directory, which must equal
-// NAME.html byte for byte.
+// NAME.html byte for byte. A color-scheme file named in NAME.args lies in
+// tests/e2e too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ std::vector<fs::path> golden_sources() {
     return sources;
 }
 
+// The argument with a color-scheme file name made a path into tests/e2e.
+std::string with_scheme_path(const std::string& arg, const fs::path& dir) {
+    for (const std::string prefix : {"--color_file:", "--colors_file:"})
+        if (arg.rfind(prefix, 0) == 0) return prefix + (dir / arg.substr(prefix.size())).string();
+    return arg;
+}
+
 // The byte where two texts first differ, with a little context for the log.
 std::string first_difference(const std::string& got, const std::string& want) {
     std::size_t i = 0;
@@ -45,7 +53,7 @@ TEST(EndToEndTest, GoldenFilesMatchByteForByte) {
         std::vector<std::string> args = {"--no_logo"};
         if (fs::exists(args_file)) {
             std::istringstream words(program_run::read_file(args_file));
-            for (std::string w; words >> w;) args.push_back(w);
+            for (std::string w; words >> w;) args.push_back(with_scheme_path(w, source.parent_path()));
         }
         args.push_back(source.string());
         fs::path expected_file = source;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_mode.h"
+#include "io/read_file.h"
 #include "program_run.h"
 
 namespace {

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "html/color_text.h"
 #include "html/document_writer.h"
-#include "pipeline/davavaraz.h"
+#include "pipeline/paint.h"
 
 namespace {
 
@@ -94,12 +93,7 @@ const std::string tail = "</div></td></tr>" + site_link_row + "</table>";
 
 class HtmlTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = html_options;
-        html_options = HtmlOptions{};
-        set_default_scheme(scheme);
-    }
-    void TearDown() override { html_options = saved_; }
+    void SetUp() override { set_default_scheme(scheme); }
 
     // One style per key letter, as the painter would leave them.
     TokenStyle style_for(char key) const {
@@ -128,7 +122,7 @@ protected:
 
     std::string document(const std::u16string& text, const std::string& keys) {
         styles = styles_for(keys);
-        HtmlWriter writer{&scheme, {0, 0, 0}};
+        HtmlWriter writer{&scheme, {0, 0, 0}, options};
         ByteBuffer out = "left over";
         write_document(writer, styles, Text16(text.begin(), text.end()), out);
         enclosing = writer.enclosing_color;
@@ -161,26 +155,24 @@ protected:
     }
 
     ColorScheme scheme;
+    HtmlOptions options;
     std::vector<TokenStyle> styles;
     RgbColor enclosing{};
-
-private:
-    HtmlOptions saved_{};
 };
 
 TEST_F(HtmlTest, FrameForEmptyText) {
     EXPECT_EQ(document(u"", ""), head + tail);
     EXPECT_EQ(color_value(enclosing), 0u);
 
-    html_options.no_site_link = true;
+    options.no_site_link = true;
     EXPECT_EQ(document(u"", ""), head + "</div></td></tr></table>");
-    html_options.html_quote_attribute = true;
-    html_options.html_no_spans_eol = true;
+    options.html_quote_attribute = true;
+    options.html_no_spans_eol = true;
     EXPECT_EQ(document(u"", ""), head + "</div></td></tr></table>");
 }
 
 TEST_F(HtmlTest, FrameAroundText) {
-    html_options.no_site_link = true;
+    options.no_site_link = true;
     EXPECT_EQ(document(u"x", "i"),
               R"(<table width = "100%" bgcolor="#F2F2F2"><tr><td><div style="white-space:pre;font-family:monospace">)"
               R"(<font color=black>x</font></div></td></tr></table>)");
@@ -271,7 +263,7 @@ TEST_F(HtmlTest, EnclosingColorAmongManyColors) {
         text.assign(many.size(), u'x');
         for (std::size_t k = 0; k < many.size(); ++k)
             if (!many[k].has_color) text[k] = u' ';
-        HtmlWriter writer{&scheme, {0, 0, 0}};
+        HtmlWriter writer{&scheme, {0, 0, 0}, options};
         ByteBuffer out;
         write_document(writer, many, Text16(text.begin(), text.end()), out);
         EXPECT_EQ(color_value(writer.enclosing_color), c.expected);
@@ -279,7 +271,7 @@ TEST_F(HtmlTest, EnclosingColorAmongManyColors) {
 }
 
 TEST_F(HtmlTest, QuotedAttributes) {
-    html_options.html_quote_attribute = true;
+    options.html_quote_attribute = true;
     run({
         {"enclosing and run colors", u"ab c", "kk.i",
          R"(<font color="black"><font color="blue">ab</font> c</font>)"},
@@ -355,7 +347,7 @@ TEST_F(HtmlTest, LineEndsOutOfSpans) {
     const std::u16string comment = u"/*a\nb*/";
     EXPECT_EQ(body(comment, "ccccccc"), "<font color=gray><i>/*a\r\nb*/</i></font>");
 
-    html_options.html_no_spans_eol = true;
+    options.html_no_spans_eol = true;
     EXPECT_EQ(body(comment, "ccccccc"), "<font color=gray><i>/*a</i>\r\n<i>b*/</i></font>");
     // The styles are changed in place: the line end is unpainted now.
     EXPECT_TRUE(styles_equal(styles[3], blank_style));
@@ -387,21 +379,19 @@ TEST_F(HtmlTest, FromPaintedSpans) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Davavaraz dz(&scheme);
-        dz.display_text.assign(c.text.begin(), c.text.end());
-        dz.tokens = c.tokens;
-        dz.overlays = c.overlays;
-        dz.paint_styles();
-        HtmlWriter writer{&scheme, {0, 0, 0}};
+        const Text16 text(c.text.begin(), c.text.end());
+        std::vector<TokenStyle> char_styles;
+        paint_styles(c.tokens, c.overlays, scheme, text.size(), char_styles);
+        HtmlWriter writer{&scheme, {0, 0, 0}, options};
         ByteBuffer out;
-        write_document(writer, dz.char_styles, dz.display_text, out);
+        write_document(writer, char_styles, text, out);
         EXPECT_EQ(out, head + c.html + tail);
     }
 }
 
 TEST_F(HtmlTest, MissingStylesAreTakenAsUnpainted) {
     styles = styles_for("i");
-    HtmlWriter writer{&scheme, {0, 0, 0}};
+    HtmlWriter writer{&scheme, {0, 0, 0}, options};
     const std::u16string text = u"ab";
     ByteBuffer out;
     write_document(writer, styles, Text16(text.begin(), text.end()), out);

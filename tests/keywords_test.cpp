@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "lexer/keywords.h"
+#include "lexer/lexer_state.h"
 #include "lexer/token.h"
-#include "pipeline/davavaraz.h"
+#include "lexer/token_model.h"
 #include "span_string.h"
 
 namespace {
@@ -23,29 +24,27 @@ bool is_word_start(char16_t c) {
 }
 bool is_word_char(char16_t c) { return is_word_start(c) || (c >= '0' && c <= '9'); }
 
-// A Davavaraz holding `source` as both texts with the identity map, and a
+// A lexer state holding `source` as its text with the identity map, and a
 // lexer-shaped driver that records spans in the order the grammar would:
 // blanks skipped, LF as newline, comments as overlays, the header name only
 // while include_context holds, words as id, digit runs as numbers, "##" and
 // "%:" as one punctuator, any other character as a one-character punctuator.
 struct Recorder {
-    ColorScheme scheme;
-    Davavaraz dz{&scheme};
+    LexerState lexer;
 
     explicit Recorder(std::string_view source) {
-        dz.text.assign(source.begin(), source.end());
-        dz.display_text = dz.text;
-        for (std::int32_t i = 0; i < std::int32_t(dz.text.size()); ++i) dz.text_map.push_back({i, i + 1});
-        dz.last_identifier = -1;
-        dz.include_context = false;
+        lexer.text.assign(source.begin(), source.end());
+        for (std::int32_t i = 0; i < std::int32_t(lexer.text.size()); ++i) lexer.text_map.push_back({i, i + 1});
+        lexer.last_identifier = -1;
+        lexer.include_context = false;
     }
 
     void record(std::int32_t type, std::size_t first, std::size_t last) {
-        dz.record_token(type, dz.text.data() + first, dz.text.data() + last);
+        record_token(lexer, type, lexer.text.data() + first, lexer.text.data() + last);
     }
 
     void lex() {
-        const Text16& t = dz.text;
+        const Text16& t = lexer.text;
         const std::size_t n = t.size();
         auto at = [&](std::size_t i) { return i < n ? t[i] : u'\0'; };
         std::size_t i = 0;
@@ -63,7 +62,7 @@ struct Recorder {
             } else if (c == '/' && at(i + 1) == '/') {
                 while (j < n && t[j] != '\n') ++j;
                 record(comment, i, j);
-            } else if (dz.include_context && (c == '<' || c == '"')) {
+            } else if (lexer.include_context && (c == '<' || c == '"')) {
                 const char16_t close = c == '<' ? u'>' : u'"';
                 while (j < n && t[j] != close && t[j] != '\n') ++j;
                 if (j < n && t[j] == '\n') record(newline, j, j + 1);
@@ -87,8 +86,8 @@ struct Recorder {
 std::string lex_tokens(std::string_view source, bool fix_up) {
     Recorder r(source);
     r.lex();
-    if (fix_up) r.dz.fix_up_tokens();
-    return serialize(r.dz.tokens);
+    if (fix_up) fix_up_tokens(r.lexer.tokens);
+    return serialize(r.lexer.tokens);
 }
 
 // --- word lookup ----------------------------------------------------------
@@ -170,39 +169,37 @@ TEST(WordLookupTest, TablesHoldTheirWordsOnce) {
 // --- record_token ---------------------------------------------------------
 
 TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {
-    // Display "??=define x" with the trigraph replaced, and "ab\<LF>cd" joined.
-    ColorScheme scheme;
-    Davavaraz dz(&scheme);
-    const std::u16string shown = u"?\?=define x\nab\\\ncd";
-    dz.display_text.assign(shown.begin(), shown.end());
+    // The shown text "??=define x", LF, "ab\", LF, "cd", lexed with the
+    // trigraph replaced and the splice removed.
+    LexerState lexer;
     const std::u16string lexed = u"#define x\nabcd";
-    dz.text.assign(lexed.begin(), lexed.end());
-    dz.text_map = {{0, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11},
+    lexer.text.assign(lexed.begin(), lexed.end());
+    lexer.text_map = {{0, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11},
                    {11, 12}, {12, 13}, {13, 14}, {16, 17}, {17, 18}};
-    dz.last_identifier = -1;
-    dz.include_context = false;
-    const Char16* t = dz.text.data();
+    lexer.last_identifier = -1;
+    lexer.include_context = false;
+    const Char16* t = lexer.text.data();
 
-    dz.record_token(trigraph, t, t + 1);
-    dz.record_token(punct, t, t + 1);
-    dz.record_token(id, t + 1, t + 7);
-    dz.record_token(id, t + 8, t + 9);
-    dz.record_token(newline, t + 9, t + 10);
-    dz.record_token(id, t + 10, t + 14);
+    record_token(lexer, trigraph, t, t + 1);
+    record_token(lexer, punct, t, t + 1);
+    record_token(lexer, id, t + 1, t + 7);
+    record_token(lexer, id, t + 8, t + 9);
+    record_token(lexer, newline, t + 9, t + 10);
+    record_token(lexer, id, t + 10, t + 14);
 
-    EXPECT_EQ(serialize(dz.tokens), "directive[0,3) directive[3,9) id[10,11) newline[11,12) id[12,18)");
-    EXPECT_EQ(serialize(dz.overlays), "trigraph[0,3)");
+    EXPECT_EQ(serialize(lexer.tokens), "directive[0,3) directive[3,9) id[10,11) newline[11,12) id[12,18)");
+    EXPECT_EQ(serialize(lexer.overlays), "trigraph[0,3)");
     // The text pointers delimit the characters as lexed.
-    EXPECT_EQ(dz.tokens[4].text_begin, t + 10);
-    EXPECT_EQ(dz.tokens[4].text_end, t + 14);
-    EXPECT_EQ(dz.last_identifier, 4);
+    EXPECT_EQ(lexer.tokens[4].text_begin, t + 10);
+    EXPECT_EQ(lexer.tokens[4].text_end, t + 14);
+    EXPECT_EQ(lexer.last_identifier, 4);
 }
 
 TEST(RecordTokenTest, ContextFieldsFollowMainSpansOnly) {
     Recorder r("#include x\n1 y\nz");
     const auto after = [&](std::int32_t type, std::size_t first, std::size_t last) {
         r.record(type, first, last);
-        return std::make_pair(r.dz.include_context, r.dz.last_identifier);
+        return std::make_pair(r.lexer.include_context, r.lexer.last_identifier);
     };
     using P = std::pair<bool, std::int32_t>;
     EXPECT_EQ(after(punct, 0, 1), P(false, -1));
@@ -215,8 +212,8 @@ TEST(RecordTokenTest, ContextFieldsFollowMainSpansOnly) {
     EXPECT_EQ(after(id, 13, 14), P(false, 5));
     EXPECT_EQ(after(newline, 14, 15), P(false, 5));
     EXPECT_EQ(after(header_name, 15, 16), P(false, -1));
-    EXPECT_EQ(r.dz.tokens.size(), 8u);
-    EXPECT_EQ(r.dz.overlays.size(), 2u);
+    EXPECT_EQ(r.lexer.tokens.size(), 8u);
+    EXPECT_EQ(r.lexer.overlays.size(), 2u);
 }
 
 // --- classify_word and the fix-ups ----------------------------------------

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "before_lexing.h"
 #include "lexer/cpp_grammar.h"
 #include "lexer/first_char.h"
+#include "lexer/keywords.h"
 #include "parse/combinators.h"
-#include "pipeline/davavaraz.h"
 #include "span_string.h"
 
 namespace {
@@ -18,16 +19,13 @@ using span_string::serialize;
 
 // Runs colorize's steps from the line ends up to the fix-ups.
 struct Lexed {
-    ColorScheme scheme;
-    Davavaraz d{&scheme};
+    LexerState lexer;
+    Text16 display_text;
 
     explicit Lexed(const std::u16string& source) {
-        d.normalize_newlines(source.data(), source.size());
-        d.display_text = d.text;
-        d.replace_trigraphs();
-        d.remove_line_splices();
-        d.lex_source();
-        d.fix_up_tokens();
+        run_steps_before_lexing(source, lexer, display_text);
+        lex_source(lexer);
+        fix_up_tokens(lexer.tokens);
     }
 };
 
@@ -42,8 +40,8 @@ void check(const Case* begin, const Case* end) {
         const std::u16string source = c->source;
         SCOPED_TRACE(std::string(source.begin(), source.end()));
         Lexed lexed(source);
-        EXPECT_EQ(serialize(lexed.d.tokens), c->tokens);
-        EXPECT_EQ(serialize(lexed.d.overlays), c->overlays);
+        EXPECT_EQ(serialize(lexed.lexer.tokens), c->tokens);
+        EXPECT_EQ(serialize(lexed.lexer.overlays), c->overlays);
     }
 }
 
@@ -199,7 +197,7 @@ TEST(LexerTest, EveryPunctuatorIsOneSpan) {
         Lexed lexed(source);
         const std::string expected =
             std::string(source == u"#" ? "directive" : "punct") + "[0," + std::to_string(source.size()) + ")";
-        EXPECT_EQ(serialize(lexed.d.tokens), expected);
+        EXPECT_EQ(serialize(lexed.lexer.tokens), expected);
     }
 }
 
@@ -259,59 +257,8 @@ TEST(LexerTest, GuardRunsItsParserOnlyOnItsFirstUnits) {
     }
 }
 
-// The grammar without its first-character shortcuts, written out from the
-// composition table alternative by alternative: the lexer must record exactly
-// what this records, on any text.
-void reference_lex(Davavaraz& d) {
-    d.last_identifier = -1;
-    d.include_context = false;
-    const auto tt = [&d](TokenType type) { return c::tt{&d, type}; };
-    const auto hex = E{u'0', u'9'} | E{u'a', u'f'} | E{u'A', u'F'};
-    const auto hex4 = hex >> hex >> hex >> hex;
-    const auto digits = E{u'0', u'9'} >> *E{u'0', u'9'};
-    const auto exponent = act(G{u"eE"}, tt(num_exponent)) >> opt(B{u'+'} | B{u'-'}) >> digits;
-    const auto suffix = opt(act(G{u"flFL"}, tt(num_suffix)));
-    const auto six = H{u"ll"} | H{u"LL"} | H{u"i64"} | H{u"i32"} | H{u"i16"} | H{u"i8"};
-    const auto literal = [&](Char16 q, const Char16* stop) {
-        return opt(B{u'L'} | B{u'S'}) >> B{q} >>
-               *(act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, tt(ucn)) |
-                 act(B{u'\\'} >> (G{u"'\"\\?abfnrtv"} | B{u'x'} >> (hex >> *hex) |
-                                  E{u'0', u'7'} >> opt(E{u'0', u'7'}) >> opt(E{u'0', u'7'})),
-                     tt(esq_seq)) |
-                 (J{} - G{stop})) >>
-               (B{q} | ahead(B{u'\n'}) | K{});
-    };
-    const CRule header_name_rule = cond(
-        B{u'"'} >> until(J{}, K{} | B{u'"'} | act(B{u'\n'}, tt(newline))) |
-            B{u'<'} >> until(J{}, K{} | B{u'>'} | act(B{u'\n'}, tt(newline))),
-        c::prev_is_h_directive_t{&d});
-    const CRule string_literal_rule = literal(u'"', u"\n\"");
-    const CRule char_literal_rule = literal(u'\'', u"\n'");
-    const CRule decimal_float_rule =
-        (digits >> exponent | (opt(digits) >> B{u'.'} >> digits | digits >> B{u'.'}) >> opt(exponent)) >> suffix;
-    const CRule hex_float_rule =
-        act(B{u'0'} >> G{u"xX"}, tt(num_prefix)) >>
-        (opt(hex >> *hex) >> B{u'.'} >> (hex >> *hex) | (hex >> *hex) >> B{u'.'}) >>
-        (act(G{u"pP"}, tt(num_exponent)) >> opt(B{u'+'} | B{u'-'}) >> digits) >> suffix;
-    const CRule integer_rule =
-        (E{u'1', u'9'} >> *E{u'0', u'9'} | act(B{u'0'} >> G{u"xX"}, tt(num_prefix)) >> (hex >> *hex) |
-         act(H{u"0b"}, tt(num_prefix)) >> (G{u"01"} >> *G{u"01"}) |
-         (act_if_next(B{u'0'}, tt(num_prefix), E{u'0', u'7'} >> *E{u'0', u'7'}) | B{u'0'})) >>
-        opt(act(six >> opt(G{u"Uu"}) | G{u"Uu"} >> opt(six | G{u"Ll"}) | G{u"Ll"} >> opt(G{u"Uu"}),
-                tt(num_suffix)));
-    const auto letter = E{u'a', u'z'} | E{u'A', u'Z'} | B{u'_'} | B{u'$'};
-    const auto skip = B{u' '} | B{u'\t'} | act(B{u'\n'}, tt(newline)) |
-                      (act(H{u"/*"} >> until(J{}, H{u"*/"} | K{}), tt(comment)) |
-                       act(H{u"//"} >> *(J{} - B{u'\n'} - K{}), tt(comment)));
-    const auto token = act(header_name_rule, tt(header_name)) | act(string_literal_rule, tt(string_lit)) |
-                       act(char_literal_rule, tt(char_lit)) |
-                       act(decimal_float_rule | hex_float_rule | integer_rule, tt(number)) |
-                       act(letter >> *(E{u'0', u'9'} | letter), tt(id)) |
-                       act(StringListParser{c::punctuator_list, c::punctuator_count}, tt(punct)) |
-                       act(J{}, tt(other));
-    parse_text(d.text.data(), d.text.data() + d.text.size(), *(*skip >> token));
-}
-
+// The same grammar built without its first-character guards must record
+// exactly what the guarded one records, on any text.
 TEST(LexerTest, FirstCharacterShortcutsChangeNothing) {
     const char16_t* const pieces[] = {
         u"#", u"include", u" ", u"\n", u"\t", u"<a.h>", u"\"a.h", u"<", u">", u"\"", u"'", u"L", u"S", u"u",
@@ -321,22 +268,18 @@ TEST(LexerTest, FirstCharacterShortcutsChangeNothing) {
     std::mt19937 random(5);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
     std::uniform_int_distribution<int> length(1, 30);
-    ColorScheme scheme;
     for (int round = 0; round < 3000; ++round) {
         std::u16string source;
         for (int k = length(random); k > 0; --k) source += pieces[pick(random)];
         SCOPED_TRACE(std::string(source.begin(), source.end()));
-        Davavaraz lexed(&scheme), reference(&scheme);
-        for (Davavaraz* d : {&lexed, &reference}) {
-            d->normalize_newlines(source.data(), source.size());
-            d->display_text = d->text;
-            d->replace_trigraphs();
-            d->remove_line_splices();
-        }
-        lexed.lex_source();
-        reference_lex(reference);
-        ASSERT_EQ(serialize(lexed.tokens), serialize(reference.tokens));
-        ASSERT_EQ(serialize(lexed.overlays), serialize(reference.overlays));
+        LexerState lexed, unguarded;
+        Text16 display_text;
+        run_steps_before_lexing(source, lexed, display_text);
+        run_steps_before_lexing(source, unguarded, display_text);
+        lex_source(lexed);
+        lex_source<false>(unguarded);
+        ASSERT_EQ(serialize(lexed.tokens), serialize(unguarded.tokens));
+        ASSERT_EQ(serialize(lexed.overlays), serialize(unguarded.overlays));
     }
 }
 

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "pipeline/davavaraz.h"
+#include "before_lexing.h"
+#include "lexer/lexer_state.h"
 #include "span_string.h"
 
 namespace {
@@ -16,28 +17,22 @@ std::string narrow(const Text16& t) {
 }
 
 // The display range of every unit of the lexed text.
-std::string map_string(const Davavaraz& d) {
+std::string map_string(const LexerState& lexer) {
     std::string s;
-    for (std::size_t i = 0; i < d.text.size(); ++i) {
-        const PosRange r = d.display_range(i);
+    for (std::size_t i = 0; i < lexer.text.size(); ++i) {
+        const PosRange r = lexer.display_range(i);
         if (!s.empty()) s += ' ';
         s += std::to_string(r.begin) + "-" + std::to_string(r.end);
     }
     return s;
 }
 
-
 // Runs the three passes the way colorize does.
 struct Normalized {
-    ColorScheme scheme;
-    Davavaraz d{&scheme};
+    LexerState lexer;
+    Text16 display_text;
 
-    explicit Normalized(const std::u16string& input) {
-        d.normalize_newlines(input.data(), input.size());
-        d.display_text = d.text;
-        d.replace_trigraphs();
-        d.remove_line_splices();
-    }
+    explicit Normalized(const std::u16string& input) { run_steps_before_lexing(input, lexer, display_text); }
 };
 
 TEST(NormalizeTest, LineEndsBecomeOneLfAndByteOrderMarksVanish) {
@@ -61,8 +56,8 @@ TEST(NormalizeTest, LineEndsBecomeOneLfAndByteOrderMarksVanish) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Normalized n(c.input);
-        EXPECT_EQ(narrow(n.d.display_text), c.display);
-        EXPECT_EQ(narrow(n.d.text), c.display);
+        EXPECT_EQ(narrow(n.display_text), c.display);
+        EXPECT_EQ(narrow(n.lexer.text), c.display);
     }
 }
 
@@ -98,19 +93,19 @@ TEST(NormalizeTest, TrigraphsAndSplicesKeepTheMapToShownText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Normalized n(c.input);
-        EXPECT_EQ(narrow(n.d.text), c.text);
-        EXPECT_EQ(map_string(n.d), c.map);
-        EXPECT_EQ(span_string::serialize(n.d.overlays), c.overlays);
-        EXPECT_TRUE(n.d.tokens.empty());
+        EXPECT_EQ(narrow(n.lexer.text), c.text);
+        EXPECT_EQ(map_string(n.lexer), c.map);
+        EXPECT_EQ(span_string::serialize(n.lexer.overlays), c.overlays);
+        EXPECT_TRUE(n.lexer.tokens.empty());
     }
 }
 
 TEST(NormalizeTest, EmptyInputLeavesEverythingEmpty) {
     Normalized n(u"");
-    EXPECT_TRUE(n.d.text.empty());
-    EXPECT_TRUE(n.d.text_map.empty());
-    EXPECT_TRUE(n.d.display_text.empty());
-    EXPECT_TRUE(n.d.overlays.empty());
+    EXPECT_TRUE(n.lexer.text.empty());
+    EXPECT_TRUE(n.lexer.text_map.empty());
+    EXPECT_TRUE(n.display_text.empty());
+    EXPECT_TRUE(n.lexer.overlays.empty());
 }
 
 }  // namespace

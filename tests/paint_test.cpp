@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pipeline/davavaraz.h"
+#include "pipeline/paint.h"
 
 namespace {
 
@@ -37,17 +37,16 @@ std::string describe(const TokenStyle& s) {
 
 struct Painter {
     ColorScheme scheme;
-    Davavaraz dz{&scheme};
+    std::size_t length;
+    std::vector<TokenSpan> tokens, overlays;
 
-    explicit Painter(std::size_t length) {
-        set_default_scheme(scheme);
-        dz.display_text.assign(length, u'x');
-    }
+    explicit Painter(std::size_t length_in) : length(length_in) { set_default_scheme(scheme); }
 
     std::vector<std::string> paint() {
-        dz.paint_styles();
+        std::vector<TokenStyle> char_styles;
+        paint_styles(tokens, overlays, scheme, length, char_styles);
         std::vector<std::string> out;
-        for (const TokenStyle& s : dz.char_styles) out.push_back(describe(s));
+        for (const TokenStyle& s : char_styles) out.push_back(describe(s));
         return out;
     }
 };
@@ -60,20 +59,20 @@ const std::string blank = "(FFFFFF)/(000000)";
 
 TEST(PaintTest, EmptyTextPaintsNothing) {
     Painter p(0);
-    p.dz.tokens = {span(keyword, 0, 0)};
+    p.tokens = {span(keyword, 0, 0)};
     EXPECT_TRUE(p.paint().empty());
 }
 
 TEST(PaintTest, UncoveredUnitsAndEmptySpansStayBlank) {
     Painter p(4);
-    p.dz.tokens = {span(keyword, 1, 2), span(punct, 3, 3), span(punct, 3, 2)};
-    p.dz.overlays = {span(comment, 2, 2)};
+    p.tokens = {span(keyword, 1, 2), span(punct, 3, 3), span(punct, 3, 2)};
+    p.overlays = {span(comment, 2, 2)};
     EXPECT_EQ(p.paint(), (std::vector<std::string>{blank, "0000FF/(000000)", blank, blank}));
 }
 
 TEST(PaintTest, LaterTokenSetsColorsEarlierFlagsRemain) {
     Painter p(3);
-    p.dz.tokens = {span(comment, 0, 2), span(punct, 1, 3)};  // gray italic, then red
+    p.tokens = {span(comment, 0, 2), span(punct, 1, 3)};  // gray italic, then red
     EXPECT_EQ(p.paint(), (std::vector<std::string>{"808080/(000000)i", "C8003C/(000000)i",
                                                    "C8003C/(000000)"}));
 }
@@ -111,8 +110,8 @@ TEST(PaintTest, OverlaysGoOverEveryToken) {
         Painter p(c.expected.size());
         // Even with a visible style in its slot, type 10 must stay unpainted.
         p.scheme.styles[10] = p.scheme.styles[comment];
-        p.dz.tokens = c.tokens;
-        p.dz.overlays = c.overlays;
+        p.tokens = c.tokens;
+        p.overlays = c.overlays;
         EXPECT_EQ(p.paint(), c.expected);
     }
 }
@@ -121,13 +120,13 @@ TEST(PaintTest, SchemeEntryWithNothingSetLeavesUnitsBlank) {
     Painter p(2);
     p.scheme.styles[keyword] = blank_style;
     p.scheme.styles[keyword].color = {1, 2, 3};  // bytes behind a clear flag are not copied
-    p.dz.tokens = {span(keyword, 0, 2)};
+    p.tokens = {span(keyword, 0, 2)};
     EXPECT_EQ(p.paint(), (std::vector<std::string>{blank, blank}));
 }
 
 TEST(PaintTest, SpansReachingPastTheTextAreCut) {
     Painter p(2);
-    p.dz.tokens = {span(keyword, -1, 1), span(id, 1, 5)};
+    p.tokens = {span(keyword, -1, 1), span(id, 1, 5)};
     EXPECT_EQ(p.paint(), (std::vector<std::string>{"0000FF/(000000)", "000000/(000000)"}));
 }
 

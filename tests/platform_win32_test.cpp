@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/file_mode.h"
+#include "io/decode.h"
+#include "io/read_file.h"
 #include "platform/code_page.h"
 #include "platform/file_open.h"
 #include "platform/result_file.h"

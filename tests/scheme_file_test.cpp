@@ -1,5 +1,6 @@
 // The color-scheme file loader: scheme texts and what loading them leaves in
-// the scheme, prints, or ends the run with.
+// the scheme, reports, or ends the run with; and the command line's loading
+// of scheme files by name.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "app/color_file.h"
 #include "scheme/scheme_file.h"
 
 namespace {
@@ -37,10 +39,11 @@ protected:
     struct Outcome {
         bool loaded = false;
         std::optional<int> exit_status;  // set when the load ended the run
-        std::string out;
+        std::string out;                 // what the command line prints
     };
 
-    // Loads `path` into `scheme` as the command line would, capturing stdout.
+    // Loads the file `path` into `scheme` as the command line does, capturing
+    // standard output.
     static Outcome load(const std::string& path, ColorScheme& scheme) {
         Outcome o;
         testing::internal::CaptureStdout();
@@ -53,8 +56,15 @@ protected:
         return o;
     }
 
-    Outcome load_text(const std::string& text, ColorScheme& scheme) {
-        return load(write_file("test.scheme", text), scheme);
+    // Loads the scheme text `text` into `scheme` with the engine's loader.
+    static Outcome load_text(const std::string& text, ColorScheme& scheme) {
+        Outcome o;
+        std::string messages = "left over";
+        const SchemeLoadStatus status = load_scheme_text(text, scheme, messages);
+        o.loaded = status == SchemeLoadStatus::loaded;
+        if (status == SchemeLoadStatus::ends_run) o.exit_status = 1;
+        o.out = messages;
+        return o;
     }
 
     fs::path dir_;
@@ -140,13 +150,13 @@ std::string with_crlf(const std::string& text) {
 }
 
 // Each row is loaded into a newly made scheme (not the default one), so that
-// `scheme` lists everything the load wrote, applied definitions and the tab
-// size and page background written during the parse alike.
+// `scheme` lists everything the load wrote: the applied definitions, the tab
+// size and the page background, or nothing at all when the load failed.
 struct Row {
     const char* label;
     std::string text;
     enum { loads, fails, ends_run } result;
-    std::string out;     // everything printed
+    std::string out;     // the messages, as the command line prints them
     std::string scheme;  // describe() of the scheme afterwards
 };
 
@@ -178,26 +188,26 @@ TEST_F(SchemeFileTest, TextsAndTheirOutcome) {
         {"names are applied in ascending order, the first unknown one ends the run",
          "zeta = i\npunct = b\nalpha = i\n", Row::ends_run,
          "can't find 'alpha' in tokens type, should be one of:\n" + unknown_name_list, ""},
-        {"names before the unknown one in that order are applied already", "punct = b\nzoo = i\n", Row::ends_run,
-         "can't find 'zoo' in tokens type, should be one of:\n" + unknown_name_list, "punct=b"},
+        {"names before the unknown one in that order are not applied either", "punct = b\nzoo = i\n",
+         Row::ends_run, "can't find 'zoo' in tokens type, should be one of:\n" + unknown_name_list, ""},
 
         // Files that do not parse: the line named.
         {"an empty file", "", Row::fails, parse_failure(1), ""},
         {"comments and white space only", "// nothing\n\n/* here */\n", Row::fails, parse_failure(1), ""},
-        {"a tab size alone (a definition is required); its action ran", "tab_size = 8\n", Row::fails,
-         parse_failure(1), "tab=8"},
-        {"a background alone; its action ran", "background_color = (1,2,3)\n", Row::fails, parse_failure(1),
-         "page=(1,2,3)"},
+        {"a tab size alone (a definition is required); the scheme keeps its own", "tab_size = 8\n", Row::fails,
+         parse_failure(1), ""},
+        {"a background alone; the scheme keeps its own", "background_color = (1,2,3)\n", Row::fails,
+         parse_failure(1), ""},
         {"tab_size after the background statement is a bad first definition",
-         "background_color = (1,2,3)\ntab_size = 8\nkeyword = b\n", Row::fails, parse_failure(1), "page=(1,2,3)"},
+         "background_color = (1,2,3)\ntab_size = 8\nkeyword = b\n", Row::fails, parse_failure(1), ""},
         {"a second tab statement is a bad first definition", "tab_size = 2\ntab_size = 3\nkeyword = b\n",
-         Row::fails, parse_failure(1), "tab=2"},
+         Row::fails, parse_failure(1), ""},
         {"tab_size after a definition", "keyword = b\ntab_size = 8\n", Row::fails, parse_failure(2), ""},
         {"a missing final line end, first statement", "keyword = b", Row::fails, parse_failure(1), ""},
         {"a missing final line end, later statement", "keyword = b\ncomment = i", Row::fails, parse_failure(2), ""},
         {"a bad statement after good ones names its own line",
          "// head\ntab_size = 2\n\nkeyword = b\n\n  /* c */ comment = 5\nid = b\n", Row::fails, parse_failure(6),
-         "tab=2"},
+         ""},
         {"a bad statement after good ones, CR LF", with_crlf("keyword = b\n\ncomment = 5\n"), Row::fails,
          parse_failure(3), ""},
         {"a bad first statement names line 1 wherever it is", "\n\n// three\n\nkeyword = 5\n", Row::fails,
@@ -362,8 +372,7 @@ TEST(AsciiSchemeTextTest, DropsCarriageReturnsAndRejectsHighBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
-        const std::vector<unsigned char> bytes(c.bytes.begin(), c.bytes.end());
-        const std::optional<Text16> text = ascii_scheme_text(bytes);
+        const std::optional<Text16> text = ascii_scheme_text(c.bytes);
         ASSERT_EQ(text.has_value(), c.text.has_value());
         if (text) {
             EXPECT_EQ(std::u16string(text->begin(), text->end()), *c.text);
@@ -386,23 +395,13 @@ TEST(TokenTypeByNameTest, NamesMapToTheirTypes) {
     }
 }
 
-TEST(TokenTypeByNameTest, OtherNamesEndTheRunWithTheList) {
+TEST(TokenTypeByNameTest, OtherNamesAreNotFound) {
     // Exact matches only: no prefixes, no longer names, no case folding, and
     // the two unnamed slots stay out of reach.
     const char* const names[] = {"", "newline", "key", "keywords", "Keyword", "num"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        testing::internal::CaptureStdout();
-        std::optional<int> status;
-        try {
-            token_type_by_name(name);
-        } catch (const SchemeFileExit& e) {
-            status = e.status;
-        }
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(status, std::optional<int>(1));
-        EXPECT_EQ(out, "can't find '" + std::string(name) + "' in tokens type, should be one of:\n" +
-                           unknown_name_list);
+        EXPECT_EQ(token_type_by_name(name), -1);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/file_mode.h"
+#include "io/decode.h"
 #include "pipeline/davavaraz.h"
 
 namespace {

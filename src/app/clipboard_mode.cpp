@@ -2,9 +2,9 @@
 // the command line behaves the same everywhere, and reports that it cannot run.
 #include "app/clipboard_mode.h"
 
-#include "app/report.h"
+#include "io/report.h"
 
-bool colorize_clipboard(const ColorScheme&) {
+bool colorize_clipboard(const ColorScheme&, const tessor::Options&) {
     report_error("clipboard is not available on this platform");
     return false;
 }

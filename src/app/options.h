@@ -1,8 +1,8 @@
-// The command-line settings: RunOptions for the entry point, and the one
-// process-wide HtmlOptions record that only the HTML writer reads.
+// The command-line settings of one run.
 #pragma once
 
 #include "scheme/style.h"
+#include "tessor/tessor.h"
 
 struct RunOptions {
     bool no_logo = false;
@@ -11,14 +11,6 @@ struct RunOptions {
     const char* file_names[2] = {nullptr, nullptr};
     int file_count = 0;
     ColorScheme scheme;
+    /// The switches handed to the engine with the text.
+    tessor::Options engine;
 };
-
-struct HtmlOptions {
-    bool html_no_spans_eol = false;
-    bool html_quote_attribute = false;
-    bool no_site_link = false;
-};
-
-/// Written only while the command line is parsed, before any text is
-/// processed; read only by the HTML writer.
-extern HtmlOptions html_options;

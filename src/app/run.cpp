@@ -4,18 +4,25 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "app/clipboard_mode.h"
+#include "app/color_file.h"
 #include "app/file_mode.h"
 #include "app/options.h"
-#include "app/report.h"
-#include "scheme/scheme_file.h"
+#include "app/usage.h"
+#include "html/site_link.h"
+#include "io/report.h"
 
 namespace {
 
-constexpr const char* version_banner =
-    "Tessor C++ Davavaraz 1.4.5 (c) the TessorDavavaraz developers, "
-    "https://tessordavavaraz.org/TessorDavavaraz\n";
+// The version is the project's, given by the build.
+#ifndef TESSOR_VERSION
+#error "TESSOR_VERSION is set by the build from the project's version"
+#endif
+
+// Followed by the developer page and a line end.
+constexpr const char* version_banner = "Tessor C++ Davavaraz " TESSOR_VERSION " (c) the TessorDavavaraz developers, ";
 
 /// The rest of `arg` after `prefix`, or null when `arg` does not start with it.
 const char* after_prefix(const char* arg, const char* prefix) {
@@ -27,7 +34,26 @@ const char* after_prefix(const char* arg, const char* prefix) {
 int run(int argc, char** argv) {
     RunOptions options;
     set_default_scheme(options.scheme);
+    if (const std::optional<int> status = read_arguments(argc, argv, options)) return *status;
 
+    if (options.file_count > 0 && options.use_clipboard) {
+        report_error("specified both filenames and --use_clipboard");
+        return -1;
+    }
+    if (!options.no_logo) std::printf("%s%s\n", version_banner, site_link_url);
+    // The result may go to standard output itself (/dev/stdout), written
+    // around this buffer: what was printed so far must come out first.
+    std::fflush(stdout);
+    if (options.file_count == 0 && !options.use_clipboard) return print_usage();
+    if (options.file_count == 0) return colorize_clipboard(options.scheme, options.engine) ? 0 : -1;
+
+    const char* output = options.file_count == 2 ? options.file_names[1] : "out.html";
+    return colorize_file(options.file_names[0], output, options.scheme, options.engine) ? 0 : -1;
+}
+
+}  // namespace
+
+std::optional<int> read_arguments(int argc, char** argv, RunOptions& options) {
     // Options may stand anywhere; each argument is tested against the options
     // in this order, and the first that matches decides. Switches match only
     // whole and case-sensitively. A scheme file is loaded the moment it is
@@ -40,11 +66,11 @@ int run(int argc, char** argv) {
         } else if (std::strcmp(arg, "--use_clipboard") == 0) {
             options.use_clipboard = true;
         } else if (std::strcmp(arg, "--html_no_spans_eol") == 0) {
-            html_options.html_no_spans_eol = true;
+            options.engine.html_no_spans_eol = true;
         } else if (std::strcmp(arg, "--html_quote_attribute") == 0) {
-            html_options.html_quote_attribute = true;
+            options.engine.html_quote_attribute = true;
         } else if (std::strcmp(arg, "--no_site_link") == 0) {
-            html_options.no_site_link = true;
+            options.engine.no_site_link = true;
         } else if ((scheme_path = after_prefix(arg, "--color_file:")) != nullptr ||
                    (scheme_path = after_prefix(arg, "--colors_file:")) != nullptr) {
             if (!load_color_scheme(scheme_path, options.scheme)) {
@@ -63,23 +89,8 @@ int run(int argc, char** argv) {
             options.file_names[options.file_count++] = arg;
         }
     }
-
-    if (options.file_count > 0 && options.use_clipboard) {
-        report_error("specified both filenames and --use_clipboard");
-        return -1;
-    }
-    if (!options.no_logo) std::fputs(version_banner, stdout);
-    // The result may go to standard output itself (/dev/stdout), written
-    // around this buffer: what was printed so far must come out first.
-    std::fflush(stdout);
-    if (options.file_count == 0 && !options.use_clipboard) return print_usage();
-    if (options.file_count == 0) return colorize_clipboard(options.scheme) ? 0 : -1;
-
-    const char* output = options.file_count == 2 ? options.file_names[1] : "out.html";
-    return colorize_file(options.file_names[0], output, options.scheme) ? 0 : -1;
+    return std::nullopt;
 }
-
-}  // namespace
 
 int run_tool(int argc, char** argv) {
     try {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "app/options.h"
 #include "html/color_text.h"
 #include "html/site_link.h"
 
@@ -259,7 +258,7 @@ void open_run(const HtmlWriter& writer, const TokenStyle& style, ByteBuffer& out
     if (!own_color && !style.has_background) return;
     put(out, "<font ");
     if (own_color) {
-        const bool quote = html_options.html_quote_attribute;
+        const bool quote = writer.options.html_quote_attribute;
         put(out, "color=");
         put_quote_if(quote, out);
         write_color(style.color, out);
@@ -285,7 +284,7 @@ void write_runs(HtmlWriter& writer, const std::vector<TokenStyle>& styles, const
     ByteBuffer& out = *chars.out;
     const bool enclosing = !counts.empty();
     if (enclosing) {
-        const bool quote = html_options.html_quote_attribute;
+        const bool quote = writer.options.html_quote_attribute;
         writer.enclosing_color = counts.most_frequent();
         put(out, "<font color=");
         put_quote_if(quote, out);
@@ -322,7 +321,7 @@ void write_document(HtmlWriter& writer, std::vector<TokenStyle>& styles, const T
 
     // Under the switch a line end never sits inside a tagged run: it becomes a
     // whitespace-only run of its own, and every span closes before it.
-    if (html_options.html_no_spans_eol) {
+    if (writer.options.html_no_spans_eol) {
         for (std::size_t k = 0; k < n; ++k)
             if (text[k] == u'\n') styles[k] = blank_style;
     }
@@ -342,7 +341,7 @@ void write_document(HtmlWriter& writer, std::vector<TokenStyle>& styles, const T
     }
 
     put(out, "</div></td></tr>");
-    if (!html_options.no_site_link) {
+    if (!writer.options.no_site_link) {
         // The page background with the top bit of each byte flipped.
         const RgbColor bg = scheme.page_background;
         const RgbColor link{std::uint8_t(bg.r ^ 0x80), std::uint8_t(bg.g ^ 0x80),

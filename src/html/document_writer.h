@@ -7,10 +7,21 @@
 #include "scheme/style.h"
 #include "text16.h"
 
+/// The switches of the HTML output, all off by default.
+struct HtmlOptions {
+    /// Every line end outside the tags: a tagged run never holds one.
+    bool html_no_spans_eol = false;
+    /// Color attributes in double quotes.
+    bool html_quote_attribute = false;
+    /// No row with the link to the developer page.
+    bool no_site_link = false;
+};
+
 struct HtmlWriter {
     const ColorScheme* scheme;
     /// Color of the document-wide <font>; black until the writer chooses it.
     RgbColor enclosing_color;
+    HtmlOptions options;
 };
 
 /// Replaces the content of `out` with the fragment for `text`. `styles` holds

@@ -1,4 +1,5 @@
-// The developer page that the row under the highlighted text links to.
+// The developer page: the row under the highlighted text links to it, and the
+// version banner names it.
 #pragma once
 
 inline constexpr char site_link_url[] = "https://tessordavavaraz.org/TessorDavavaraz";

@@ -15,7 +15,10 @@
 //
 // A name in brackets is the span type recorded over what its part matched.
 // Each token alternative but the last stands behind a first-character test
-// (lexer/first_char.h) that only saves the attempts bound to fail.
+// (lexer/first_char.h) that only saves the attempts bound to fail, and the
+// punctuator list is tried only in the part that starts with the next unit.
+// The grammar is also built without those shortcuts (lex_source<false>), to
+// show on any text that they change nothing.
 // Actions fire as soon as their part matches and are never taken back: the
 // overlay spans inside a token come before its main span, and parts recorded
 // inside an alternative that fails later stay recorded.
@@ -59,16 +62,16 @@ constexpr auto six    = H{u"ll"} | H{u"LL"} | H{u"i64"} | H{u"i32"} | H{u"i16"} 
 constexpr auto id_start = E{u'a', u'z'} | E{u'A', u'Z'} | B{u'_'} | B{u'$'};
 
 // The action recording one span type.
-c::tt record(Davavaraz* d, TokenType type) { return c::tt{d, type}; }
+c::tt record(LexerState* lx, TokenType type) { return c::tt{lx, type}; }
 
 // A string or character literal: the two rules differ only in the quote `q`;
 // `stop` holds LF and `q`, the characters that end the body.
-auto literal_expr(Davavaraz* d, Char16 q, const Char16* stop) {
+auto literal_expr(LexerState* lx, Char16 q, const Char16* stop) {
     return opt(B{u'L'} | B{u'S'}) >> B{q}
-        >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(d, ucn))   // ucn
+        >> *( act(H{u"\\u"} >> hex4 | H{u"\\U"} >> hex4 >> hex4, record(lx, ucn))   // ucn
             | act(B{u'\\'} >> ( G{u"'\"\\?abfnrtv"}
                               | B{u'x'} >> hexes
-                              | octal >> opt(octal) >> opt(octal) ), record(d, esq_seq))  // esq_seq
+                              | octal >> opt(octal) >> opt(octal) ), record(lx, esq_seq))  // esq_seq
             | (J{} - G{stop}) )
         // A backslash that starts no escape was taken as a plain character above.
         >> ( B{q}
@@ -79,48 +82,48 @@ auto literal_expr(Davavaraz* d, Char16 q, const Char16* stop) {
 // A header name runs into its line feed when it is not closed on its line: the
 // LF is recorded as a newline span here, before the header_name span that
 // covers it too.
-auto header_name_expr(Davavaraz* d) {
-    return cond( B{u'"'} >> until(J{}, K{} | B{u'"'} | act(B{lf}, record(d, newline)))
-               | B{u'<'} >> until(J{}, K{} | B{u'>'} | act(B{lf}, record(d, newline))),
-                c::prev_is_h_directive_t{d});
+auto header_name_expr(LexerState* lx) {
+    return cond( B{u'"'} >> until(J{}, K{} | B{u'"'} | act(B{lf}, record(lx, newline)))
+               | B{u'<'} >> until(J{}, K{} | B{u'>'} | act(B{lf}, record(lx, newline))),
+                c::prev_is_h_directive_t{lx});
 }
 
 // The exponent of a decimal floating literal. When no digit follows the
 // letter, the num_exponent span stays although the number ends before it.
-auto exponent_expr(Davavaraz* d) {
-    return act(G{u"eE"}, record(d, num_exponent)) >> opt(sign) >> digits;
+auto exponent_expr(LexerState* lx) {
+    return act(G{u"eE"}, record(lx, num_exponent)) >> opt(sign) >> digits;
 }
 
-auto decimal_float_expr(Davavaraz* d) {
-    return ( digits >> exponent_expr(d)
+auto decimal_float_expr(LexerState* lx) {
+    return ( digits >> exponent_expr(lx)
            | ( opt(digits) >> B{u'.'} >> digits
-             | digits >> B{u'.'} ) >> opt(exponent_expr(d)) )
-        >> opt(act(G{u"flFL"}, record(d, num_suffix)));
+             | digits >> B{u'.'} ) >> opt(exponent_expr(lx)) )
+        >> opt(act(G{u"flFL"}, record(lx, num_suffix)));
 }
 
 // "0x" is recorded as soon as it matches; when no hex fraction follows, the
 // integer rule records it a second time, and before a letter that is no hex
 // digit the number ends up being "0" with both num_prefix spans kept.
-auto hex_float_expr(Davavaraz* d) {
-    const auto binary_exponent = act(G{u"pP"}, record(d, num_exponent)) >> opt(sign) >> digits;
-    return act(B{u'0'} >> G{u"xX"}, record(d, num_prefix))
+auto hex_float_expr(LexerState* lx) {
+    const auto binary_exponent = act(G{u"pP"}, record(lx, num_exponent)) >> opt(sign) >> digits;
+    return act(B{u'0'} >> G{u"xX"}, record(lx, num_prefix))
         >> ( opt(hexes) >> B{u'.'} >> hexes
            | hexes >> B{u'.'} )
         >> binary_exponent
-        >> opt(act(G{u"flFL"}, record(d, num_suffix)));
+        >> opt(act(G{u"flFL"}, record(lx, num_suffix)));
 }
 
 // An octal literal's '0' is recorded only once an octal digit follows it, so a
 // lone '0' gets no prefix span. Only a lower-case 'b' makes a binary prefix.
-auto integer_expr(Davavaraz* d) {
+auto integer_expr(LexerState* lx) {
     return ( E{u'1', u'9'} >> *digit
-           | act(B{u'0'} >> G{u"xX"}, record(d, num_prefix)) >> hexes                 // num_prefix
-           | act(H{u"0b"}, record(d, num_prefix)) >> (G{u"01"} >> *G{u"01"})         // num_prefix
-           | ( act_if_next(B{u'0'}, record(d, num_prefix), octal >> *octal)           // num_prefix
+           | act(B{u'0'} >> G{u"xX"}, record(lx, num_prefix)) >> hexes                 // num_prefix
+           | act(H{u"0b"}, record(lx, num_prefix)) >> (G{u"01"} >> *G{u"01"})         // num_prefix
+           | ( act_if_next(B{u'0'}, record(lx, num_prefix), octal >> *octal)           // num_prefix
              | B{u'0'} ) )
         >> opt(act( six >> opt(G{u"Uu"})
                   | G{u"Uu"} >> opt(six | G{u"Ll"})
-                  | G{u"Ll"} >> opt(G{u"Uu"}), record(d, num_suffix)));
+                  | G{u"Ll"} >> opt(G{u"Uu"}), record(lx, num_suffix)));
 }
 
 /// The six rule objects. The top expression refers to some of them by address,
@@ -133,13 +136,13 @@ struct CppRules {
     CRule hex_float_rule;
     CRule integer_rule;
 
-    explicit CppRules(Davavaraz* d)
-        : header_name_rule(header_name_expr(d)),
-          string_literal_rule(literal_expr(d, u'"', u"\n\"")),
-          char_literal_rule(literal_expr(d, u'\'', u"\n'")),
-          decimal_float_rule(decimal_float_expr(d)),
-          hex_float_rule(hex_float_expr(d)),
-          integer_rule(integer_expr(d)) {}
+    explicit CppRules(LexerState* lx)
+        : header_name_rule(header_name_expr(lx)),
+          string_literal_rule(literal_expr(lx, u'"', u"\n\"")),
+          char_literal_rule(literal_expr(lx, u'\'', u"\n'")),
+          decimal_float_rule(decimal_float_expr(lx)),
+          hex_float_rule(hex_float_expr(lx)),
+          integer_rule(integer_expr(lx)) {}
     CppRules(const CppRules&) = delete;
     CppRules& operator=(const CppRules&) = delete;
 };
@@ -147,12 +150,12 @@ struct CppRules {
 // A block comment that is never closed runs to the end of the text; '/*/'
 // does not close itself. A line comment stops before its line feed, and a
 // spliced line feed is gone before lexing, so the comment goes on through it.
-auto skip_rule(Davavaraz* d) {
+auto skip_rule(LexerState* lx) {
     return B{u' '}                                                                  // no span
          | B{tab}                                                                   // no span
-         | act(B{lf}, record(d, newline))                                           // newline
-         | ( act(H{u"/*"} >> until(J{}, H{u"*/"} | K{}), record(d, comment))        // comment
-           | act(H{u"//"} >> *(J{} - B{lf} - K{}), record(d, comment)) );           // comment
+         | act(B{lf}, record(lx, newline))                                          // newline
+         | ( act(H{u"/*"} >> until(J{}, H{u"*/"} | K{}), record(lx, comment))       // comment
+           | act(H{u"//"} >> *(J{} - B{lf} - K{}), record(lx, comment)) );          // comment
 }
 
 // The first units with which each token alternative can begin: in front of an
@@ -166,36 +169,54 @@ constexpr FirstChars number_first      = FirstChars{}.add(u'0', u'9').add(u'.');
 constexpr FirstChars identifier_first  = FirstChars{}.add(u'a', u'z').add(u'A', u'Z').add(u"_$");
 static_assert(c::punctuator_count <= FirstCharStringList::max_entries);
 
+// `p` behind the guard for `first`, or `p` alone in the grammar without guards.
+template <bool guarded, class P>
+auto guard_if(const FirstChars& first, const P& p) {
+    if constexpr (guarded) return guard(first, p);
+    else return p;
+}
+
+// The punctuator list, split by first unit in the guarded grammar.
+template <bool guarded>
+auto punctuators() {
+    if constexpr (guarded) return FirstCharStringList(c::punctuator_list, c::punctuator_count);
+    else return StringListParser{c::punctuator_list, c::punctuator_count};
+}
+
 // The first alternative that matches wins: a header name only while an include
 // directive has just been seen; 'L' and 'S' start a literal only right before
 // its quote; the number rules before the identifier so that no word starts
-// with a digit; the punctuators before the one-character fallback. The
-// punctuator list is tried only in the part that starts with the next unit.
-auto token_rule(CppRules& rules, Davavaraz* d) {
+// with a digit; the punctuators before the one-character fallback.
+template <bool guarded>
+auto token_rule(CppRules& rules, LexerState* lx) {
     const auto identifier_rule = id_start >> *(digit | id_start);
-    const FirstCharStringList punctuators(c::punctuator_list, c::punctuator_count);
-    return guard(header_name_first, act(rules.header_name_rule, record(d, header_name)))                  // header_name
-         | guard(string_first, act(rules.string_literal_rule, record(d, string_lit)))                      // string_lit
-         | guard(char_first, act(rules.char_literal_rule, record(d, char_lit)))                            // char_lit
-         | guard(number_first, act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule,
-                                   record(d, number)))                                                     // number
-         | guard(identifier_first, act(identifier_rule, record(d, id)))                                    // id
-         | act(punctuators, record(d, punct))                                                              // punct
-         | act(J{}, record(d, other));                                                                     // other
+    return guard_if<guarded>(header_name_first, act(rules.header_name_rule, record(lx, header_name)))     // header_name
+         | guard_if<guarded>(string_first, act(rules.string_literal_rule, record(lx, string_lit)))         // string_lit
+         | guard_if<guarded>(char_first, act(rules.char_literal_rule, record(lx, char_lit)))               // char_lit
+         | guard_if<guarded>(number_first, act(rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule,
+                                               record(lx, number)))                                        // number
+         | guard_if<guarded>(identifier_first, act(identifier_rule, record(lx, id)))                       // id
+         | act(punctuators<guarded>(), record(lx, punct))                                                  // punct
+         | act(J{}, record(lx, other));                                                                    // other
 }
 
 // clang-format on
 
 }  // namespace
 
-void Davavaraz::lex_source() {
-    tokens.reserve(text.size() / 5);
-    overlays.reserve(text.size() / 20);
-    last_identifier = -1;
-    include_context = false;
+template <bool first_char_guards>
+void lex_source(LexerState& lexer) {
+    const Text16& text = lexer.text;
+    lexer.tokens.reserve(text.size() / 5);
+    lexer.overlays.reserve(text.size() / 20);
+    lexer.last_identifier = -1;
+    lexer.include_context = false;
 
-    CppRules rules(this);
+    CppRules rules(&lexer);
     // The top: skip what needs skipping, then one token, until no token is left.
-    const auto top = *(*skip_rule(this) >> token_rule(rules, this));
+    const auto top = *(*skip_rule(&lexer) >> token_rule<first_char_guards>(rules, &lexer));
     parse_text(text.data(), text.data() + text.size(), top);
 }
+
+template void lex_source<true>(LexerState& lexer);
+template void lex_source<false>(LexerState& lexer);

@@ -1,12 +1,13 @@
 // The C and C++ token grammar: the action that records a span, the predicate
-// that lets a header name follow an include directive, and the punctuator list.
-// Davavaraz::lex_source (cpp_grammar.cpp) builds the grammar and runs it once.
+// that lets a header name follow an include directive, the punctuator list,
+// and lex_source, which builds the grammar over a lexer state and runs it once.
 #pragma once
 
 #include <cstdint>
 
+#include "lexer/lexer_state.h"
 #include "lexer/token.h"
-#include "pipeline/davavaraz.h"
+#include "lexer/token_model.h"
 #include "text16.h"
 
 namespace c {
@@ -15,20 +16,20 @@ namespace c {
 /// span of `type` through record_token. Every part it is attached to consumes
 /// at least one character, as record_token requires.
 struct tt {
-    Davavaraz* owner;
+    LexerState* lexer;
     std::int32_t type;
 
     void operator()(const Char16* first, const Char16* last) const {
-        owner->record_token(type, first, last);
+        record_token(*lexer, type, first, last);
     }
 };
 
 /// True while a header name may follow: right after the word of an include
 /// directive, until the next main span is recorded. Reads no input.
 struct prev_is_h_directive_t {
-    const Davavaraz* owner;
+    const LexerState* lexer;
 
-    bool operator()() const { return owner->include_context; }
+    bool operator()() const { return lexer->include_context; }
 };
 
 /// The punctuators, tried in this order; the first that matches in full wins.
@@ -37,3 +38,17 @@ inline constexpr int punctuator_count = 57;
 extern const Char16* const punctuator_list[punctuator_count];
 
 }  // namespace c
+
+/// Lexes all of `lexer.text`, recording every token and mark through
+/// record_token. Starts both context fields afresh; the span arrays keep what
+/// the passes before lexing recorded.
+///
+/// `first_char_guards` puts each token alternative behind a test of the next
+/// unit and splits the punctuator list by first unit. Both only skip attempts
+/// that would fail without recording anything, so the two grammars record the
+/// same; the one without them is there to show it.
+template <bool first_char_guards = true>
+void lex_source(LexerState& lexer);
+
+extern template void lex_source<true>(LexerState& lexer);
+extern template void lex_source<false>(LexerState& lexer);

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "lexer/token.h"
-#include "pipeline/davavaraz.h"
 
 namespace {
 
@@ -99,7 +98,8 @@ unsigned word_flags(const Char16* first, const Char16* last) {
 // The first step that applies decides. Called by record_token before the
 // word's own span is appended, so tokens.back() is the span before the word and
 // last_identifier still designates the previous word.
-std::int32_t Davavaraz::classify_word(const Char16* first, const Char16* last) {
+std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16* last) {
+    std::vector<TokenSpan>& tokens = lexer.tokens;
     const unsigned flags = word_flags(first, last);
     const Word16 word(first, std::size_t(last - first));
 
@@ -112,7 +112,7 @@ std::int32_t Davavaraz::classify_word(const Char16* first, const Char16* last) {
         TokenSpan& hash = tokens.back();
         if (hash.type == punct && span_text_is(hash, u"#") &&
             (tokens.size() == 1 || tokens[tokens.size() - 2].type == newline)) {
-            if (word == u"include") include_context = true;
+            if (word == u"include") lexer.include_context = true;
             hash.type = directive;
             return directive;
         }
@@ -120,8 +120,8 @@ std::int32_t Davavaraz::classify_word(const Char16* first, const Char16* last) {
 
     // 3. The second word of a context pair makes the previous word a keyword
     //    too. Only words flagged as some pair's second word can match one.
-    if ((flags & word_pair_second) && last_identifier != -1) {
-        TokenSpan& previous = tokens[std::size_t(last_identifier)];
+    if ((flags & word_pair_second) && lexer.last_identifier != -1) {
+        TokenSpan& previous = tokens[std::size_t(lexer.last_identifier)];
         for (const ContextKeywordPair& pair : context_keyword_pairs) {
             if (pair.word == word && span_text_is(previous, pair.previous)) {
                 previous.type = keyword;
@@ -130,11 +130,11 @@ std::int32_t Davavaraz::classify_word(const Char16* first, const Char16* last) {
         }
     }
 
-    // 4. and 5.
+    // 4. A word of the keyword table is a keyword; 5. any other word an identifier.
     return (flags & word_keyword) ? keyword : id;
 }
 
-void Davavaraz::fix_up_tokens() {
+void fix_up_tokens(std::vector<TokenSpan>& tokens) {
     const std::size_t n = tokens.size();
     for (std::size_t i = 0; i < n; ++i) {
         TokenSpan& span = tokens[i];

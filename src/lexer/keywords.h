@@ -1,12 +1,17 @@
-// The word tables that decide what an identifier-shaped word is: operator
-// words, context keyword pairs and keywords, plus the constant-time lookup
-// that classify_word uses in their place on every identifier.
+// What an identifier-shaped word is: the word tables (operator words, context
+// keyword pairs and keywords), the constant-time lookup that stands in for
+// them on every identifier, classify_word, which decides as each word is
+// recorded, and the fix-ups after lexing.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "lexer/lexer_state.h"
+#include "lexer/token.h"
 #include "text16.h"
 
 using Word16 = std::u16string_view;
@@ -70,3 +75,13 @@ enum WordFlags : unsigned {
 /// The flags of the word [first, last); 0 for a word in no table. Compares
 /// exactly (case-sensitive, unit by unit), in constant time per word.
 unsigned word_flags(const Char16* first, const Char16* last);
+
+/// The final class of the word [first, last) of `lexer.text`: `punct`,
+/// `keyword`, `id` or `directive`. May retype a span already in `tokens` and
+/// set `include_context`. Called by record_token before the word's own span
+/// is appended, while `last_identifier` still designates the previous word.
+std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16* last);
+
+/// After lexing: a "#" alone on its line becomes a directive, and a keyword
+/// right after "__identifier(" an identifier. Changes types only.
+void fix_up_tokens(std::vector<TokenSpan>& tokens);

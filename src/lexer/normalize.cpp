@@ -6,14 +6,17 @@
 //
 // Each pass is one left-to-right scan writing into the spare pair, which is then
 // exchanged with the current pair: the working text is never copied back.
+#include "lexer/normalize.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
-#include "pipeline/davavaraz.h"
+#include "lexer/token_model.h"
 
 namespace {
 
@@ -61,9 +64,10 @@ struct UnitRanges {
 
 }  // namespace
 
-void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
+void normalize_newlines(LexerState& lexer, const Char16* source, std::size_t count) {
     if (count == 0) return;
-    text_map.clear();
+    Text16& text = lexer.text;
+    lexer.text_map.clear();
     // The text only shrinks: size it once, write in place, cut it at the end.
     text.resize(count);
     Char16* out = text.data();
@@ -96,8 +100,11 @@ void Davavaraz::normalize_newlines(const Char16* source, std::size_t count) {
     text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
-void Davavaraz::replace_trigraphs() {
+void replace_trigraphs(LexerState& lexer) {
     // On entry `text` equals display_text, so its indices are display positions.
+    Text16& text = lexer.text;
+    Text16& spare_text = lexer.spare_text;
+    std::vector<PosRange>& spare_map = lexer.spare_map;
     if (text.empty()) return;
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     if (first_trigraph(text) == n) {
@@ -126,7 +133,7 @@ void Davavaraz::replace_trigraphs() {
                 // "???=" copies the first '?' on the way here and replaces the
                 // trigraph that starts at the second.
                 spare_map.push_back({p, p + 3});
-                overlays.push_back({trigraph, p, p + 3, nullptr, nullptr});
+                lexer.overlays.push_back({trigraph, p, p + 3, nullptr, nullptr});
                 spare_text.push_back(trigraph_values[key - trigraph_keys]);
                 r = p + 3;
                 continue;
@@ -137,16 +144,20 @@ void Davavaraz::replace_trigraphs() {
         r = p + 1;
     }
     std::swap(text, spare_text);
-    std::swap(text_map, spare_map);
+    std::swap(lexer.text_map, spare_map);
 }
 
-void Davavaraz::remove_line_splices() {
+void remove_line_splices(LexerState& lexer) {
     // Map entries are copied, not re-based, so the final map still points
     // straight into display_text. A backslash that came from the trigraph for
     // '\' splices too; its span then covers the three trigraph units.
     //
     // When no trigraph was replaced the map is still empty, standing for the
     // identity; it is built here only if a splice is removed.
+    Text16& text = lexer.text;
+    std::vector<PosRange>& text_map = lexer.text_map;
+    Text16& spare_text = lexer.spare_text;
+    std::vector<PosRange>& spare_map = lexer.spare_map;
     if (text.empty()) return;
     const std::size_t n = text.size();
     const bool identity = text_map.empty();
@@ -175,7 +186,7 @@ void Davavaraz::remove_line_splices() {
             spare_map.insert(spare_map.end(), text_map.begin() + from, text_map.begin() + to);
         if (p == end) break;
         if (end - p >= 2 && p[1] == lf) {
-            record_token(bslash_ln, p, p + 1);
+            record_token(lexer, bslash_ln, p, p + 1);
             r = p + 2;
         } else {
             // A backslash before anything else, or as the last unit, stays.

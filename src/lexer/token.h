@@ -5,34 +5,21 @@
 
 #include <cstdint>
 
+#include "tessor/tessor.h"
 #include "text16.h"
 
-enum TokenType : std::int32_t {
-    punct = 0,
-    keyword = 1,
-    id = 2,
-    directive = 3,
-    number = 4,
-    char_lit = 5,
-    string_lit = 6,
-    other = 7,
-    header_name = 8,
-    newline = 9,
-    // 10 has no name and no producer; it keeps its slot in the style table.
-    comment = 11,
-    trigraph = 12,
-    esq_seq = 13,
-    bslash_ln = 14,
-    ucn = 15,
-    num_suffix = 16,
-    num_prefix = 17,
-    num_exponent = 18,
-};
+// The enumeration is the public one: a scheme's style slots are indexed by it.
+using TokenType = tessor::TokenType;
+using enum tessor::TokenType;
 
-inline constexpr int token_type_count = 19;
+inline constexpr int token_type_count = tessor::token_type_count;
+
+/// The first overlay type, right after `newline`. It has no name and nothing
+/// produces it; it keeps its slot in the style table, and painting skips it.
+inline constexpr std::int32_t first_overlay_type = 10;
 
 /// True for the types whose spans go to `overlays` rather than `tokens`.
-constexpr bool is_overlay_type(std::int32_t type) { return type >= 10; }
+constexpr bool is_overlay_type(std::int32_t type) { return type >= first_overlay_type; }
 
 /// A half-open range [begin, end) of display_text positions.
 struct PosRange {

@@ -1,33 +1,33 @@
 // record_token: the one way a span comes into being during lexing. It maps the
 // lexed range to display positions, keeps the two lexer-context fields and
 // routes the span to the main or the overlay array.
-#include "pipeline/davavaraz.h"
+#include "lexer/token_model.h"
 
 #include <cstddef>
 
+#include "lexer/keywords.h"
 #include "lexer/token.h"
 
-// Precondition: first < last, both inside `text`.
-void Davavaraz::record_token(std::int32_t type, const Char16* first, const Char16* last) {
-    const std::size_t i_first = std::size_t(first - text.data());
-    const std::size_t i_last = std::size_t(last - text.data()) - 1;
-    TokenSpan span{type, display_range(i_first).begin, display_range(i_last).end, first, last};
+void record_token(LexerState& lexer, std::int32_t type, const Char16* first, const Char16* last) {
+    const std::size_t i_first = std::size_t(first - lexer.text.data());
+    const std::size_t i_last = std::size_t(last - lexer.text.data()) - 1;
+    TokenSpan span{type, lexer.display_range(i_first).begin, lexer.display_range(i_last).end, first, last};
 
     if (is_overlay_type(type)) {
-        overlays.push_back(span);
+        lexer.overlays.push_back(span);
         return;
     }
 
     // Cleared before classify_word runs, so the flag it sets for "include"
     // lasts until the next main span, which is the header name or whatever
     // stands there instead.
-    include_context = false;
+    lexer.include_context = false;
     if (type == id) {
-        span.type = classify_word(first, last);
-        last_identifier = std::int32_t(tokens.size());
+        span.type = classify_word(lexer, first, last);
+        lexer.last_identifier = std::int32_t(lexer.tokens.size());
     } else if (type != newline) {
         // A line feed keeps it: a context pair may span two lines.
-        last_identifier = -1;
+        lexer.last_identifier = -1;
     }
-    tokens.push_back(span);
+    lexer.tokens.push_back(span);
 }

@@ -1,6 +1,6 @@
 // Style painting: one style per unit of display_text, laid together from the
 // scheme's styles of every span that covers the unit.
-#include "pipeline/davavaraz.h"
+#include "pipeline/paint.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -52,21 +52,21 @@ void paint_span(std::vector<TokenStyle>& styles, std::int32_t begin, std::int32_
 
 // Token spans first, overlay spans after them, each array in recorded order:
 // the later span's colors win, italic and bold accumulate.
-void Davavaraz::paint_styles() {
-    const std::size_t n = display_text.size();
+void paint_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenSpan>& overlays,
+                  const ColorScheme& scheme, std::size_t length, std::vector<TokenStyle>& char_styles) {
     // Every unit starts blank, white color bytes included: the writer compares
     // those bytes even where no color is set.
-    char_styles.assign(n, blank_style);
-    if (n == 0) return;
+    char_styles.assign(length, blank_style);
+    if (length == 0) return;
 
-    const TokenStyle* styles = scheme->styles;
+    const TokenStyle* styles = scheme.styles;
     for (const TokenSpan& span : tokens) {
         if (std::uint32_t(span.type) < token_type_count)
             paint_span(char_styles, span.begin, span.end, styles[span.type]);
     }
     for (const TokenSpan& span : overlays) {
-        // Type 10 has a slot in the scheme but is never painted.
-        if (span.type > 10 && span.type < token_type_count)
+        // The first overlay type has a slot in the scheme but is never painted.
+        if (span.type > first_overlay_type && span.type < token_type_count)
             paint_span(char_styles, span.begin, span.end, styles[span.type]);
     }
 }

@@ -9,21 +9,23 @@
 // give back, so what a file means follows from the order of the alternatives
 // below. Actions fire as soon as their part matches and are never undone:
 // a statement that fails later has already changed the context (and may have
-// ended the run).
+// ended the load).
+//
+// Nothing here reads a file or prints: the messages a load produces go back to
+// the caller in a string, byte for byte what the command line prints.
 #include "scheme/scheme_file.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 #include <utility>
 
-#include "app/file_mode.h"
 #include "parse/combinators.h"
 
 namespace {
 
 // The names a file may define, in the order the error message lists them.
 struct NamedType {
-    const char* name;
+    std::string_view name;
     int type;
 };
 constexpr NamedType token_type_table[] = {
@@ -35,8 +37,14 @@ constexpr NamedType token_type_table[] = {
     {"num_prefix", num_prefix}, {"num_exponent", num_exponent},
 };
 
-// Thrown after the message: the run ends with status 1.
-[[noreturn]] void end_run() { throw SchemeFileExit{1}; }
+// Thrown by an action after its message, and caught by the load: the rest of
+// the text is not looked at.
+struct LoadEnded {};
+
+[[noreturn]] void end_load(SchemeLoadContext& cx, const std::string& message) {
+    cx.messages += message;
+    throw LoadEnded{};
+}
 
 // The grammar only hands over ASCII, so each unit is one byte of the name.
 std::string byte_string(const Char16* begin, const Char16* end) {
@@ -63,21 +71,16 @@ std::int32_t read_number(const Char16* begin, const Char16* end) {
 template <std::uint8_t RgbColor::*component>
 void set_component(SchemeLoadContext& cx, const Char16* begin, const Char16* end) {
     std::int32_t value = read_number(begin, end);
-    if (value > 255) {
-        std::printf("error during parsing color options: color component should be in 0-255 range (got %d)",
-                    value);
-        end_run();
-    }
+    if (value > 255)
+        end_load(cx, "error during parsing color options: color component should be in 0-255 range (got " +
+                         std::to_string(value) + ")");
     cx.current_color.*component = std::uint8_t(value);
 }
 
 // 0 is refused with the rest: tab expansion divides by the tab size.
 void set_tab_size(SchemeLoadContext& cx, const Char16* begin, const Char16* end) {
     std::int32_t value = read_number(begin, end);
-    if (value > 100 || value == 0) {
-        std::printf("error during parsing color options: invalid tab size");
-        end_run();
-    }
+    if (value > 100 || value == 0) end_load(cx, "error during parsing color options: invalid tab size");
     cx.scheme->tab_size = value;
 }
 
@@ -87,10 +90,8 @@ void set_background(SchemeLoadContext& cx, const Char16*, const Char16*) {
 
 void define_name(SchemeLoadContext& cx, const Char16* begin, const Char16* end) {
     std::string name = byte_string(begin, end);
-    if (cx.named_styles.contains(name)) {
-        std::printf("error during parsing color options: color name '%s' alredy defined", name.c_str());
-        end_run();
-    }
+    if (cx.named_styles.contains(name))
+        end_load(cx, "error during parsing color options: color name '" + name + "' alredy defined");
     cx.named_styles[name] = blank_style;
     cx.current_name = std::move(name);
 }
@@ -120,10 +121,8 @@ void set_bold(SchemeLoadContext& cx, const Char16*, const Char16*) {
 void copy_style(SchemeLoadContext& cx, const Char16* begin, const Char16* end) {
     std::string name = byte_string(begin, end);
     auto source = cx.named_styles.find(name);
-    if (source == cx.named_styles.end()) {
-        std::printf("error during parsing color options: color name '%s' not defined", name.c_str());
-        end_run();
-    }
+    if (source == cx.named_styles.end())
+        end_load(cx, "error during parsing color options: color name '" + name + "' not defined");
     TokenStyle copy = source->second;
     cx.named_styles[cx.current_name] = copy;
 }
@@ -205,44 +204,65 @@ int line_of(const Char16* begin, const Char16* stop) {
 
 }  // namespace
 
-std::optional<Text16> ascii_scheme_text(const std::vector<unsigned char>& bytes) {
+std::optional<Text16> ascii_scheme_text(std::string_view bytes) {
     Text16 text;
     text.reserve(bytes.size());
-    for (unsigned char byte : bytes) {
+    for (const char c : bytes) {
+        const unsigned char byte = static_cast<unsigned char>(c);
         if (byte >= 128) return std::nullopt;
         if (byte != '\r') text.push_back(Char16(byte));
     }
     return text;
 }
 
-int token_type_by_name(const std::string& name) {
+int token_type_by_name(std::string_view name) {
     for (const NamedType& entry : token_type_table)
         if (name == entry.name) return entry.type;
-    std::printf("can't find '%s' in tokens type, should be one of:\n", name.c_str());
-    for (const NamedType& entry : token_type_table) std::printf("%s\n", entry.name);
-    end_run();
+    return -1;
 }
 
-void apply_named_styles(SchemeLoadContext& context) {
-    for (const auto& [name, style] : context.named_styles)
-        context.scheme->styles[token_type_by_name(name)] = style;
+bool apply_named_styles(SchemeLoadContext& context) {
+    for (const auto& [name, style] : context.named_styles) {
+        const int type = token_type_by_name(name);
+        if (type < 0) {
+            context.messages += "can't find '" + name + "' in tokens type, should be one of:\n";
+            for (const NamedType& entry : token_type_table) {
+                context.messages += entry.name;
+                context.messages += '\n';
+            }
+            return false;
+        }
+        context.scheme->styles[type] = style;
+    }
+    return true;
 }
 
-bool load_color_scheme(const char* file_name, ColorScheme& scheme) {
-    std::vector<unsigned char> bytes;
-    if (!read_file_bytes(file_name, bytes)) return false;
+SchemeLoadStatus load_scheme_text(std::string_view bytes, ColorScheme& scheme, std::string& messages) {
+    messages.clear();
     std::optional<Text16> text = ascii_scheme_text(bytes);
-    if (!text) return false;
+    if (!text) return SchemeLoadStatus::failed;
 
-    SchemeLoadContext context{&scheme, {}, {}, {0, 0, 0}};
+    // The actions write into a copy, which replaces the scheme only when the
+    // whole text has loaded.
+    ColorScheme loaded = scheme;
+    SchemeLoadContext context{&loaded, {}, {}, {0, 0, 0}, {}};
     SchemeGrammar grammar(context);
     const Char16* begin = text->data();
     ScanRange range{begin, begin + text->size()};
-    if (!grammar.top.parse(range) || range.cur != range.end) {
-        std::printf("\n\n");
-        std::printf("can't parse options file, stopped at line %d\n", line_of(begin, range.cur));
-        return false;
+    try {
+        if (!grammar.top.parse(range) || range.cur != range.end) {
+            messages = "\n\ncan't parse options file, stopped at line " + std::to_string(line_of(begin, range.cur)) +
+                       "\n";
+            return SchemeLoadStatus::failed;
+        }
+    } catch (const LoadEnded&) {
+        messages = std::move(context.messages);
+        return SchemeLoadStatus::ends_run;
     }
-    apply_named_styles(context);
-    return true;
+    if (!apply_named_styles(context)) {
+        messages = std::move(context.messages);
+        return SchemeLoadStatus::ends_run;
+    }
+    scheme = loaded;
+    return SchemeLoadStatus::loaded;
 }

@@ -1,25 +1,33 @@
-// Loading a color-scheme file: a small text format that sets the tab size, the
-// page background and the styles of named token types on top of a ColorScheme.
+// The color-scheme file: a small text format that sets the tab size, the page
+// background and the styles of named token types on top of a ColorScheme.
+// The loader works on the file's bytes and hands its messages back; reading
+// the file and printing are the caller's.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "scheme/style.h"
 #include "text16.h"
 
-/// Thrown by the loader for the errors that end the run at once (a name defined
-/// twice or copied before it is defined, a color component above 255, a bad tab
-/// size, a name that is no token type). The loader has printed its message
-/// already; the entry point only returns `status`, printing nothing more.
-struct SchemeFileExit {
-    int status;
+/// How a load ended.
+enum class SchemeLoadStatus {
+    loaded,
+    /// The text is not ASCII or does not parse; the command line goes on to
+    /// report that the file could not be loaded.
+    failed,
+    /// A value or name no scheme can take: a name defined twice or copied
+    /// before it is defined, a color component above 255, a tab size outside
+    /// 1 to 100, a name that is no token type. The command line ends the run
+    /// at once with status 1, printing nothing after the loader's message.
+    ends_run,
 };
 
 /// The state of one load, shared by the grammar's actions.
 struct SchemeLoadContext {
+    /// The scheme being changed.
     ColorScheme* scheme;
     /// One entry per definition in the file, by name.
     std::map<std::string, TokenStyle> named_styles;
@@ -27,22 +35,26 @@ struct SchemeLoadContext {
     std::string current_name;
     /// The color triple being parsed, component by component.
     RgbColor current_color{0, 0, 0};
+    /// What the load has to report, in the order found.
+    std::string messages;
 };
 
-/// Reads the file, parses it and applies its definitions to `scheme`; true on
-/// success. On false the reason is printed (nothing for a file that is not
-/// ASCII); the caller reports that the file could not be loaded. The tab size
-/// and page background are written as they are parsed, so a failed load may
-/// have changed them. Throws SchemeFileExit for the errors listed there.
-bool load_color_scheme(const char* file_name, ColorScheme& scheme);
+/// Applies the text of one color-scheme file, given as its bytes, over
+/// `scheme`. Only a load that succeeds changes `scheme`; whatever the outcome,
+/// `messages` is replaced with exactly what the command line prints for it
+/// before its own line, if any: nothing on success or for a text that is not
+/// ASCII.
+SchemeLoadStatus load_scheme_text(std::string_view bytes, ColorScheme& scheme, std::string& messages);
 
 /// The file's bytes as text, one unit per byte, with every CR dropped; nothing
 /// when any byte is 128 or more.
-std::optional<Text16> ascii_scheme_text(const std::vector<unsigned char>& bytes);
+std::optional<Text16> ascii_scheme_text(std::string_view bytes);
 
-/// The TokenType value of a scheme-file name such as "keyword". For any other
-/// name prints the list of valid names and throws SchemeFileExit{1}.
-int token_type_by_name(const std::string& name);
+/// The TokenType value of a scheme-file name such as "keyword", or -1 for any
+/// other name.
+int token_type_by_name(std::string_view name);
 
 /// Copies every named style into the scheme, whole, in ascending name order.
-void apply_named_styles(SchemeLoadContext& context);
+/// At the first name that is no token type it stops, adds the message listing
+/// the valid names to `context.messages` and returns false.
+bool apply_named_styles(SchemeLoadContext& context);

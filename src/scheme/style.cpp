@@ -1,9 +1,5 @@
-// The blank scheme and the built-in default scheme.
+// The built-in default scheme.
 #include "scheme/style.h"
-
-ColorScheme::ColorScheme() : page_background{0, 0, 0}, tab_size(0) {
-    for (TokenStyle& s : styles) s = blank_style;
-}
 
 namespace {
 
@@ -44,7 +40,7 @@ void set_default_scheme(ColorScheme& scheme) {
     s[other] = text_style({0x00, 0x00, 0x00}, false, true);
     s[header_name] = text_style(literal_green);
     s[newline] = blank_style;
-    s[10] = blank_style;
+    s[first_overlay_type] = blank_style;
     s[comment] = text_style({0x80, 0x80, 0x80}, true);
     s[trigraph] = tint_style(tint);
     s[esq_seq] = text_style({0x00, 0xC8, 0xC8}, false, true);

@@ -1,9 +1,7 @@
-// Error lines and the usage text.
-#include "app/report.h"
+// The usage text.
+#include "app/usage.h"
 
-#include <cstdio>
-
-void report_error(const char* message) { std::printf("error: %s\n", message); }
+#include "io/report.h"
 
 int print_usage() {
     // --html_no_spans_eol and --colors_file: work but are not advertised. The

@@ -1,0 +1,2 @@
+// tinted.scheme: tab 2, dark page
+	int x = 0x1F;
