@@ -58,6 +58,11 @@ TEST(NormalizeTest, LineEndsBecomeOneLfAndByteOrderMarksVanish) {
         Normalized n(c.input);
         EXPECT_EQ(narrow(n.display_text), c.display);
         EXPECT_EQ(narrow(n.lexer.text), c.display);
+        // The pipeline normalises a text it was given where it stands.
+        LexerState in_place;
+        in_place.text.assign(c.input.begin(), c.input.end());
+        normalize_newlines(in_place, in_place.text.data(), in_place.text.size());
+        EXPECT_EQ(narrow(in_place.text), c.display);
     }
 }
 
