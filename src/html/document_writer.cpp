@@ -129,8 +129,10 @@ char* put(char* d, const char (&literal)[N]) {
 }
 
 // Copies the plain units at the start of p[0, count) to d as bytes and returns
-// how many there were. May write up to 8 bytes past the last one it counts.
-std::size_t copy_plain(const Char16* p, std::size_t count, char* d) {
+// how many there were. Units up to p[readable - 1] may be read (readable is
+// at least count), so that a short run still goes eight units at a time; up
+// to 8 bytes past the last unit counted may be written.
+std::size_t copy_plain(const Char16* p, std::size_t count, std::size_t readable, char* d) {
     std::size_t i = 0;
 #ifdef TESSOR_WRITER_SSE2
     const __m128i above_ascii = _mm_set1_epi16(std::int16_t(0xFF80));
@@ -139,7 +141,7 @@ std::size_t copy_plain(const Char16* p, std::size_t count, char* d) {
     const __m128i amp = _mm_set1_epi16('&');
     const __m128i lt = _mm_set1_epi16('<');
     const __m128i gt = _mm_set1_epi16('>');
-    for (; i + 8 <= count; i += 8) {
+    for (; i < count && i + 8 <= readable; i += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, above_ascii), zero);
         const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(v, above_control), zero);
@@ -148,8 +150,11 @@ std::size_t copy_plain(const Char16* p, std::size_t count, char* d) {
         const __m128i plain = _mm_andnot_si128(_mm_or_si128(control, markup), ascii);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
         const unsigned mask = unsigned(_mm_movemask_epi8(plain));
-        if (mask != 0xFFFFu) return i + std::size_t(std::countr_zero(~mask)) / 2;
+        if (mask != 0xFFFFu) return std::min(count, i + std::size_t(std::countr_zero(~mask)) / 2);
     }
+    if (i >= count) return count;
+#else
+    (void)readable;
 #endif
     for (; i < count && is_plain(p[i]); ++i) d[i] = char(p[i]);
     return i;
@@ -162,6 +167,8 @@ struct CharWriter {
     std::int64_t column;
     BlockOut* out;
     std::int32_t tab_size;
+    /// The end of the whole text: reading ahead of a run stops here.
+    const Char16* text_end;
     /// The head of the box a control character is written in.
     std::string control_box;
 };
@@ -227,22 +234,20 @@ void write_char(CharWriter& w, std::uint16_t u) {
 void write_units(CharWriter& w, const Char16* p, const Char16* end) {
     BlockOut& out = *w.out;
     while (p != end) {
-        for (;;) {
-            char* d = out.room(BlockOut::max_step);
-            // Eight bytes of slack for the vector copy's last store.
-            const std::size_t limit = std::min(std::size_t(end - p), out.room_left() - 8);
-            const std::size_t k = copy_plain(p, limit, d);
-            out.commit(d + k);
-            w.column += std::int64_t(k);
-            p += k;
-            if (k < limit || p == end) break;
-        }
-        if (p == end) break;
+        char* d = out.room(BlockOut::max_step);
+        // Eight bytes of slack for the vector copy's last store.
+        const std::size_t limit = std::min(std::size_t(end - p), out.room_left() - 8);
+        const std::size_t k = copy_plain(p, limit, std::size_t(w.text_end - p), d);
+        out.commit(d + k);
+        w.column += std::int64_t(k);
+        p += k;
+        // At the end of the run, or of the room in this block.
+        if (k == limit) continue;
         const Char16 u = *p;
         if (is_high_surrogate(u) && end - p >= 2 && is_low_surrogate(p[1])) {
             const std::uint32_t code_point = 0x10000u + ((std::uint32_t(u) - 0xD800u) << 10) +
                                              (std::uint32_t(p[1]) - 0xDC00u);
-            char* d = put(out.room(16), "&#");
+            d = put(out.room(16), "&#");
             d = put_decimal(code_point, d);
             *d++ = ';';
             out.commit(d);
@@ -261,62 +266,58 @@ bool is_whitespace_only(const Char16* p, const Char16* end) {
     return true;
 }
 
-// How many counted runs carry each color. A document has a handful of
-// distinct colors, so a short list searched from the front beats a tree; a
-// map takes over only if a caller hands in many.
+// How many counted runs carry each color. A counting run is counted under the
+// palette entry of its first style, one increment per run; the entries are
+// added up per color when the most frequent is asked for.
 class ColorCounts {
 public:
-    void add(std::uint32_t v) {
-        if (many_.empty()) {
-            for (auto& entry : few_) {
-                if (entry.first == v) {
-                    ++entry.second;
-                    return;
-                }
-            }
-            if (few_.size() < few_limit) {
-                few_.emplace_back(v, 1);
-                return;
-            }
-            for (const auto& entry : few_) many_.insert(entry);
-            few_.clear();
-        }
-        ++many_[v];
-    }
+    explicit ColorCounts(std::size_t palette_size) : by_entry_(palette_size, 0) {}
 
-    bool empty() const { return few_.empty() && many_.empty(); }
+    void add(std::size_t entry) { ++by_entry_[entry]; }
 
-    /// The color counted most often; the smallest color_value among ties.
-    RgbColor most_frequent() const {
+    /// The color counted most often, the smallest color_value among ties;
+    /// false when nothing was counted.
+    bool most_frequent(const StylePalette& palette, RgbColor& best_color) const {
+        std::vector<std::pair<std::uint32_t, std::int64_t>> by_color;
+        for (std::size_t i = 0; i < by_entry_.size(); ++i)
+            if (by_entry_[i] != 0) by_color.emplace_back(color_value(palette.styles[i].color), by_entry_[i]);
+        if (by_color.empty()) return false;
+        std::sort(by_color.begin(), by_color.end());
         std::uint32_t best = 0;
         std::int64_t best_count = 0;
-        auto consider = [&](std::uint32_t v, std::int64_t count) {
-            if (count > best_count || (count == best_count && v < best)) {
+        for (std::size_t i = 0; i < by_color.size();) {
+            const std::uint32_t v = by_color[i].first;
+            std::int64_t count = 0;
+            for (; i < by_color.size() && by_color[i].first == v; ++i) count += by_color[i].second;
+            // Ascending values: a later color wins only with more runs.
+            if (count > best_count) {
                 best = v;
                 best_count = count;
             }
-        };
-        for (const auto& entry : few_) consider(entry.first, entry.second);
-        for (const auto& entry : many_) consider(entry.first, entry.second);
-        return RgbColor{std::uint8_t(best), std::uint8_t(best >> 8), std::uint8_t(best >> 16)};
+        }
+        best_color = RgbColor{std::uint8_t(best), std::uint8_t(best >> 8), std::uint8_t(best >> 16)};
+        return true;
     }
 
 private:
-    static constexpr std::size_t few_limit = 32;
-    std::vector<std::pair<std::uint32_t, std::int64_t>> few_;
-    std::unordered_map<std::uint32_t, std::int64_t> many_;
+    std::vector<std::int64_t> by_entry_;
 };
 
 // The runs of the writing pass, cut once. Each is its end index in the text,
 // shifted left by one, with the low bit set when the run holds anything but
 // whitespace (and so gets tags). It starts where the previous one ended.
 // Positions are 32-bit throughout the pipeline, so a run end fits in 31 bits.
-using RunList = std::vector<std::uint32_t>;
+// There are at most as many runs as units; room for that many costs nothing
+// until it is written.
+struct RunList {
+    std::unique_ptr<std::uint32_t[]> ends;
+    std::size_t count = 0;
+};
 
 // The end of the stretch of units from `b` on whose index equals that of `b`.
 // Indices of one or two bytes are compared eight bytes at a time.
 template <class Index>
-std::size_t same_index_end(const Index* s, std::size_t b, std::size_t n) {
+inline std::size_t same_index_end(const Index* s, std::size_t b, std::size_t n) {
     const Index v = s[b];
     std::size_t k = b + 1;
     if constexpr (sizeof(Index) <= 2 && std::endian::native == std::endian::little) {
@@ -355,9 +356,11 @@ void cut_runs(const StylePalette& palette, const Index* s, const Char16* units, 
               ColorCounts& counts) {
     const std::vector<std::uint32_t> keys = counted_keys(palette);
     const std::vector<std::uint32_t>& classes = palette.classes;
-    runs.reserve(n / 4 + 1);
+    runs.ends.reset(new std::uint32_t[n]);
+    std::uint32_t* ends = runs.ends.get();
+    std::size_t count = 0;
 
-    std::uint32_t counted = keys[s[0]];  // the key of the current counting run
+    std::size_t counted = s[0];  // the entry that opened the current counting run
     bool counted_has_text = false;
     for (std::size_t b = 0; b < n;) {
         const Index first = s[b];
@@ -366,19 +369,19 @@ void cut_runs(const StylePalette& palette, const Index* s, const Char16* units, 
         if (!classes.empty())
             while (e < n && classes[s[e]] == classes[first]) e = same_index_end(s, e, n);
         const bool tagged = !is_whitespace_only(units + b, units + e);
-        runs.push_back(std::uint32_t(e) << 1 | std::uint32_t(tagged));
+        ends[count++] = std::uint32_t(e) << 1 | std::uint32_t(tagged);
 
-        const std::uint32_t key = keys[first];
-        if (key != counted) {
+        if (keys[first] != keys[counted]) {
             // Runs are counted, not characters.
-            if (counted != 0 && counted_has_text) counts.add(counted & 0xFFFFFFu);
-            counted = key;
+            if (keys[counted] != 0 && counted_has_text) counts.add(counted);
+            counted = first;
             counted_has_text = false;
         }
         counted_has_text |= tagged;
         b = e;
     }
-    if (counted != 0 && counted_has_text) counts.add(counted & 0xFFFFFFu);
+    if (keys[counted] != 0 && counted_has_text) counts.add(counted);
+    runs.count = count;
 }
 
 void open_run(const HtmlWriter& writer, const TokenStyle& style, ByteBuffer& out) {
@@ -412,52 +415,64 @@ void close_run(const HtmlWriter& writer, const TokenStyle& style, ByteBuffer& ou
 }
 
 // The opening and closing tags of every palette entry, written once the
-// enclosing color is chosen: a run then costs two copies.
+// enclosing color is chosen: a run then costs two short copies.
 class RunTags {
 public:
+    /// Copies read and write in steps of this many bytes, past a tag's end.
+    static constexpr std::size_t step = 16;
+
     RunTags(const HtmlWriter& writer, const StylePalette& palette) {
         ByteBuffer tag;
         for (const TokenStyle& style : palette.styles) {
+            Tags t;
             tag.clear();
             open_run(writer, style, tag);
-            add(tag);
+            t.open_at = std::uint32_t(text_.size());
+            t.open_size = std::uint16_t(tag.size());
+            text_ += tag;
             tag.clear();
             close_run(writer, style, tag);
-            add(tag);
+            t.close_at = std::uint32_t(text_.size());
+            t.close_size = std::uint16_t(tag.size());
+            text_ += tag;
+            tags_.push_back(t);
         }
+        text_.append(step, '\0');
     }
 
-    std::string_view open(std::size_t index) const { return get(2 * index); }
-    std::string_view close(std::size_t index) const { return get(2 * index + 1); }
+    void put_open(BlockOut& out, std::size_t entry) const {
+        const Tags& t = tags_[entry];
+        put(out, t.open_at, t.open_size);
+    }
+    void put_close(BlockOut& out, std::size_t entry) const {
+        const Tags& t = tags_[entry];
+        put(out, t.close_at, t.close_size);
+    }
 
 private:
-    void add(const ByteBuffer& tag) {
-        starts_.push_back(std::uint32_t(text_.size()));
-        text_ += tag;
-    }
-    std::string_view get(std::size_t k) const {
-        const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] : text_.size();
-        return std::string_view(text_).substr(starts_[k], end - starts_[k]);
+    struct Tags {
+        std::uint32_t open_at, close_at;
+        std::uint16_t open_size, close_size;
+    };
+
+    void put(BlockOut& out, std::uint32_t at, std::size_t size) const {
+        char* d = out.room(size + step);
+        const char* s = text_.data() + at;
+        for (std::size_t i = 0; i < size; i += step) std::memcpy(d + i, s + i, step);
+        out.commit(d + size);
     }
 
     std::string text_;
-    std::vector<std::uint32_t> starts_;
+    std::vector<Tags> tags_;
 };
-
-void put_tag(BlockOut& out, std::string_view tag) {
-    char* d = out.room(tag.size());
-    std::memcpy(d, tag.data(), tag.size());
-    out.commit(d + tag.size());
-}
 
 template <class Index>
 void write_runs(HtmlWriter& writer, const StylePalette& palette, const Index* styles, const Char16* units,
                 const RunList& runs, const ColorCounts& counts, CharWriter& chars) {
     BlockOut& out = *chars.out;
-    const bool enclosing = !counts.empty();
+    const bool enclosing = counts.most_frequent(palette, writer.enclosing_color);
     if (enclosing) {
         const bool quote = writer.options.html_quote_attribute;
-        writer.enclosing_color = counts.most_frequent();
         ByteBuffer head;
         put(head, "<font color=");
         put_quote_if(quote, head);
@@ -469,14 +484,15 @@ void write_runs(HtmlWriter& writer, const StylePalette& palette, const Index* st
 
     const RunTags tags(writer, palette);
     std::size_t b = 0;
-    for (const std::uint32_t run : runs) {
+    for (std::size_t r = 0; r < runs.count; ++r) {
+        const std::uint32_t run = runs.ends[r];
         const std::size_t e = run >> 1;
         // Whitespace-only runs are written bare, whatever their style.
         const bool tagged = run & 1;
         const Index style = styles[b];
-        if (tagged) put_tag(out, tags.open(style));
+        if (tagged) tags.put_open(out, style);
         write_units(chars, units + b, units + e);
-        if (tagged) put_tag(out, tags.close(style));
+        if (tagged) tags.put_close(out, style);
         b = e;
     }
 
@@ -506,13 +522,13 @@ void write_document(HtmlWriter& writer, const StylePalette& palette, Index* styl
     out.append(piece);
 
     if (n != 0) {
-        CharWriter chars{0, &out, scheme.tab_size, {}};
+        CharWriter chars{0, &out, scheme.tab_size, text + n, {}};
         put(chars.control_box, "<font style=\"background-color:");
         write_color(RgbColor{255, 0, 0}, chars.control_box);
         put(chars.control_box, "\">[");
 
         RunList runs;
-        ColorCounts counts;
+        ColorCounts counts(palette.styles.size());
         cut_runs(palette, styles, text, n, runs, counts);
         write_runs(writer, palette, styles, text, runs, counts, chars);
     }

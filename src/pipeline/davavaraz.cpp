@@ -96,10 +96,10 @@ void Davavaraz::release_working_texts() {
 void Davavaraz::paint() {
     const std::size_t n = display_text.size();
     if (paint_table.narrow()) {
-        char_styles.narrow.reset(new std::uint8_t[n]);
+        char_styles.narrow.reset(new std::uint8_t[n + paint_slack]);
         paint_char_styles(lexer.tokens, lexer.overlays, paint_table, n, char_styles.narrow.get());
     } else {
-        char_styles.wide.reset(new std::uint16_t[n]);
+        char_styles.wide.reset(new std::uint16_t[n + paint_slack]);
         paint_char_styles(lexer.tokens, lexer.overlays, paint_table, n, char_styles.wide.get());
     }
     release(lexer.tokens);

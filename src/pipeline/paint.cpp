@@ -20,10 +20,20 @@ std::uint64_t style_bits(const TokenStyle& s) {
            std::uint64_t(s.italic) << 50 | std::uint64_t(s.bold) << 51;
 }
 
-// Fills [from, to) with one index.
+// Fills [from, to) with one index, and maybe some units after `to` (up to
+// 16 bytes' worth): those are unpainted yet, or the slack after the text, and
+// are written again later. Most stretches are a token or the blanks between
+// two, a store or two of 16 bytes.
 template <class Index>
 void fill(Index* p, std::size_t from, std::size_t to, std::uint16_t index) {
-    std::fill(p + from, p + to, Index(index));
+    constexpr std::size_t per_store = 16 / sizeof(Index);
+    if (to - from > 8 * per_store) {
+        std::fill(p + from, p + to, Index(index));
+        return;
+    }
+    Index pattern[per_store];
+    std::fill(pattern, pattern + per_store, Index(index));
+    for (std::size_t k = from; k < to; k += per_store) std::memcpy(p + k, pattern, sizeof pattern);
 }
 
 }  // namespace
@@ -109,9 +119,9 @@ template void paint_char_styles(const std::vector<TokenSpan>&, const std::vector
 void paint_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenSpan>& overlays,
                   const ColorScheme& scheme, std::size_t length, std::vector<TokenStyle>& char_styles) {
     const PaintTable table = make_paint_table(scheme);
-    std::vector<std::uint16_t> indices(length);
+    std::vector<std::uint16_t> indices(length + paint_slack);
     paint_char_styles(tokens, overlays, table, length, indices.data());
     char_styles.clear();
     char_styles.reserve(length);
-    for (const std::uint16_t i : indices) char_styles.push_back(table.palette.styles[i]);
+    for (std::size_t k = 0; k < length; ++k) char_styles.push_back(table.palette.styles[indices[k]]);
 }

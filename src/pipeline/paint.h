@@ -33,7 +33,13 @@ struct PaintTable {
 
 PaintTable make_paint_table(const ColorScheme& scheme);
 
-/// Writes `length` indices at `char_styles` (uninitialised memory is fine):
+/// Room for this many indices past the end of the text lets painting fill
+/// short stretches in whole 16-byte stores.
+inline constexpr std::size_t paint_slack = 16;
+
+/// Writes `length` indices at `char_styles`, which has room for
+/// `length + paint_slack` (uninitialised memory is fine; the slack is left
+/// with anything in it):
 /// blank, then the style of every span of `tokens` and after them of those
 /// `overlays` whose type is above 10, each array in its order, laid over the
 /// units it covers. Parts of spans outside [0, length) are cut.
