@@ -101,7 +101,8 @@ private:
 
 /// The absolute path of `name` in one of PATH's absolute directories, or ""
 /// when there is none. Relative entries (the current directory among them)
-/// are skipped: the helpers get the clipboard's content.
+/// are skipped, so that a file that happens to bear a helper's name where the
+/// tool is run is never started.
 std::string find_program(const char* name) {
     const char* path = std::getenv("PATH");
     if (path == nullptr) return std::string();
