@@ -96,6 +96,10 @@ Ran run_program(std::vector<std::string> args, const std::string& input, bool de
 class X11ClipboardTest : public testing::Test {
 protected:
     void SetUp() override {
+        // A run that hangs (a helper left holding the tool's output, which
+        // the test reads to its end) fails here rather than at the test
+        // runner's limit; the server dies with the test process.
+        ::alarm(300);
         xvfb_ = find_in_path("Xvfb");
         xclip_ = find_in_path("xclip");
         if (xvfb_.empty() || xclip_.empty())
@@ -144,6 +148,7 @@ protected:
     }
 
     void TearDown() override {
+        ::alarm(0);
         if (server_ > 0) {
             // The xclip servers left behind end with their display.
             ::kill(server_, SIGTERM);
