@@ -437,9 +437,9 @@ ClipboardOpenStatus HelperClipboard::open(ClipboardOutput output, std::string& r
     }
     // An empty clipboard (no program owns it) is a failure to these helpers;
     // to the tool it is a clipboard without text.
-    const bool nothing_there = (helper_ == Helper::xclip && listed.err.find("not available") != std::string::npos) ||
-                               (helper_ == Helper::wayland && (listed.err.find("No selection") != std::string::npos ||
-                                                               listed.err.find("Nothing is copied") != std::string::npos));
+    const auto said_so = [&](const char* words) { return listed.err.find(words) != std::string::npos; };
+    const bool nothing_there = helper_ == Helper::xclip ? said_so("not available")
+                                                        : said_so("No selection") || said_so("Nothing is copied");
     if (nothing_there) return ClipboardOpenStatus::opened;
     const std::vector<std::string> said = lines_of(listed.err);
     reason = std::string("no clipboard: ") + name + ": ";
@@ -469,9 +469,11 @@ bool HelperClipboard::lock_unicode_text(std::u16string_view& units) {
     if (helper_ == Helper::xsel) {
         bytes.swap(xsel_text_);
     } else {
-        const Command read = helper_ == Helper::wayland
-                                 ? Command({paste_program_, "--no-newline", "--type", target_->name})
-                                 : Command({paste_program_, "-out", "-selection", "clipboard", "-target", target_->name});
+        // wl-paste ends what it prints with a line end unless told not to.
+        const Command read =
+            helper_ == Helper::wayland
+                ? Command({paste_program_, "--no-newline", "--type", target_->name})
+                : Command({paste_program_, "-out", "-selection", "clipboard", "-target", target_->name});
         ReadResult result = run_reader(read);
         if (result.outcome != ReadResult::Outcome::ended || result.exit_code != 0) return false;
         bytes.swap(result.out);
