@@ -131,34 +131,42 @@ char* put(char* d, const char (&literal)[N]) {
 // Copies the plain units at the start of p[0, count) to d as bytes and returns
 // how many there were. Units up to p[readable - 1] may be read (readable is
 // at least count), so that a short run still goes eight units at a time; up
-// to 8 bytes past the last unit counted may be written.
-std::size_t copy_plain(const Char16* p, std::size_t count, std::size_t readable, char* d) {
-    std::size_t i = 0;
+// to 8 bytes past the last unit counted may be written. Made once per
+// document, so that the vector constants are set up once.
+class PlainCopy {
+public:
+    std::size_t operator()(const Char16* p, std::size_t count, std::size_t readable, char* d) const {
+        std::size_t i = 0;
 #ifdef TESSOR_WRITER_SSE2
-    const __m128i above_ascii = _mm_set1_epi16(std::int16_t(0xFF80));
-    const __m128i above_control = _mm_set1_epi16(std::int16_t(0xFFE0));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i amp = _mm_set1_epi16('&');
-    const __m128i lt = _mm_set1_epi16('<');
-    const __m128i gt = _mm_set1_epi16('>');
-    for (; i < count && i + 8 <= readable; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, above_ascii), zero);
-        const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(v, above_control), zero);
-        const __m128i markup =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, lt)), _mm_cmpeq_epi16(v, gt));
-        const __m128i plain = _mm_andnot_si128(_mm_or_si128(control, markup), ascii);
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
-        const unsigned mask = unsigned(_mm_movemask_epi8(plain));
-        if (mask != 0xFFFFu) return std::min(count, i + std::size_t(std::countr_zero(~mask)) / 2);
-    }
-    if (i >= count) return count;
+        for (; i < count && i + 8 <= readable; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, above_ascii_), zero_);
+            const __m128i control = _mm_cmpeq_epi16(_mm_and_si128(v, above_control_), zero_);
+            const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp_), _mm_cmpeq_epi16(v, lt_)),
+                                                _mm_cmpeq_epi16(v, gt_));
+            const __m128i plain = _mm_andnot_si128(_mm_or_si128(control, markup), ascii);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+            const unsigned mask = unsigned(_mm_movemask_epi8(plain));
+            if (mask != 0xFFFFu) return std::min(count, i + std::size_t(std::countr_zero(~mask)) / 2);
+        }
+        if (i >= count) return count;
 #else
-    (void)readable;
+        (void)readable;
 #endif
-    for (; i < count && is_plain(p[i]); ++i) d[i] = char(p[i]);
-    return i;
-}
+        for (; i < count && is_plain(p[i]); ++i) d[i] = char(p[i]);
+        return i;
+    }
+
+private:
+#ifdef TESSOR_WRITER_SSE2
+    const __m128i above_ascii_ = _mm_set1_epi16(std::int16_t(0xFF80));
+    const __m128i above_control_ = _mm_set1_epi16(std::int16_t(0xFFE0));
+    const __m128i zero_ = _mm_setzero_si128();
+    const __m128i amp_ = _mm_set1_epi16('&');
+    const __m128i lt_ = _mm_set1_epi16('<');
+    const __m128i gt_ = _mm_set1_epi16('>');
+#endif
+};
 
 // Writes the units of the text and keeps the column for tab expansion. One
 // serves the whole document, so the column runs on across runs.
@@ -169,6 +177,7 @@ struct CharWriter {
     std::int32_t tab_size;
     /// The end of the whole text: reading ahead of a run stops here.
     const Char16* text_end;
+    PlainCopy copy_plain;
     /// The head of the box a control character is written in.
     std::string control_box;
 };
@@ -231,13 +240,13 @@ void write_char(CharWriter& w, std::uint16_t u) {
 // Writes the units [p, end) of one run: stretches of plain ASCII several units
 // at a time, a surrogate pair inside the run as one reference of its code
 // point (one column), everything else through write_char.
-void write_units(CharWriter& w, const Char16* p, const Char16* end) {
+inline void write_units(CharWriter& w, const Char16* p, const Char16* end) {
     BlockOut& out = *w.out;
     while (p != end) {
         char* d = out.room(BlockOut::max_step);
         // Eight bytes of slack for the vector copy's last store.
         const std::size_t limit = std::min(std::size_t(end - p), out.room_left() - 8);
-        const std::size_t k = copy_plain(p, limit, std::size_t(w.text_end - p), d);
+        const std::size_t k = w.copy_plain(p, limit, std::size_t(w.text_end - p), d);
         out.commit(d + k);
         w.column += std::int64_t(k);
         p += k;
@@ -522,7 +531,7 @@ void write_document(HtmlWriter& writer, const StylePalette& palette, Index* styl
     out.append(piece);
 
     if (n != 0) {
-        CharWriter chars{0, &out, scheme.tab_size, text + n, {}};
+        CharWriter chars{0, &out, scheme.tab_size, text + n, {}, {}};
         put(chars.control_box, "<font style=\"background-color:");
         write_color(RgbColor{255, 0, 0}, chars.control_box);
         put(chars.control_box, "\">[");
