@@ -28,6 +28,9 @@ void record_token(LexerState& lexer, std::int32_t type, const Char16* first, con
     } else if (type != newline) {
         // A line feed keeps it: a context pair may span two lines.
         lexer.last_identifier = -1;
+        // Modern syntax: the operand of __has_include( may be a header name.
+        if (type == punct && lexer.syntax == Syntax::modern)
+            lexer.include_context = opens_header_test(lexer.tokens, first, last);
     }
     lexer.tokens.push_back(span);
 }
