@@ -14,6 +14,7 @@ int print_usage() {
         "   --no_logo - don't print version info to stdout\n"
         "   --html_quote_attribute - quote html attributes in tags\n"
         "   --color_file:FILENAME - replace default color scheme from file FILENAME\n"
-        "   --no_site_link:FILENAME - don't insert link to developer page\n");
+        "   --no_site_link:FILENAME - don't insert link to developer page\n"
+        "   --modern_syntax - highlight C++23 and C23 syntax\n");
     return -1;
 }
