@@ -166,14 +166,13 @@ TEST(WordLookupTest, TablesHoldTheirWordsOnce) {
     EXPECT_EQ(lookup(u"class"), unsigned(word_keyword | word_pair_second));
 }
 
-// The words modern syntax adds sit in a lookup of their own: each is found
-// there with its flag and nowhere else, and every word of the classic tables
-// and every near miss of a modern word is unknown there unless it is a
-// modern word itself.
+// The modern lookup finds every word of the classic tables with the flags the
+// classic one gives, and the words modern syntax adds with theirs; near misses
+// of those are unknown unless they are table words themselves.
 TEST(WordLookupTest, ModernLookupAgreesWithItsTables) {
     const auto modern_lookup = [](std::u16string_view w) { return modern_word_flags(w.data(), w.data() + w.size()); };
     const auto reference = [](std::u16string_view w) {
-        unsigned flags = 0;
+        unsigned flags = reference_flags(w);
         for (Word16 kw : modern_keyword_table)
             if (kw == w) flags |= word_keyword;
         for (Word16 m : module_words)
@@ -198,6 +197,10 @@ TEST(WordLookupTest, ModernLookupAgreesWithItsTables) {
     }
     for (Word16 w : keyword_table) probes.emplace_back(w);
     for (Word16 w : operator_words) probes.emplace_back(w);
+    for (const ContextKeywordPair& p : context_keyword_pairs) {
+        probes.emplace_back(p.previous);
+        probes.emplace_back(p.word);
+    }
 
     int matched = 0;
     for (const std::u16string& p : probes) {
@@ -206,7 +209,7 @@ TEST(WordLookupTest, ModernLookupAgreesWithItsTables) {
         EXPECT_EQ(modern_lookup(p), expected);
         matched += expected != 0;
     }
-    EXPECT_GE(matched, int(modern_words.size()));
+    EXPECT_GE(matched, int(modern_words.size() + keyword_table.size() + operator_words.size()));
 }
 
 // --- record_token ---------------------------------------------------------

@@ -108,8 +108,10 @@ constexpr auto run_of(Digit d) {
 template <Syntax syntax> constexpr auto digits = run_of<syntax>(digit);
 template <Syntax syntax> constexpr auto hexes  = run_of<syntax>(hex);
 
-// The action recording one span type.
+// The action recording one span type, and the same by the modern rules (which
+// differ for words and punctuators only).
 c::tt record(LexerState* lx, TokenType type) { return c::tt{lx, type}; }
+c::modern_tt record_modern(LexerState* lx, TokenType type) { return c::modern_tt{lx, type}; }
 
 // A string or character literal: the two rules differ only in the quote `q`;
 // `stop` holds LF and `q`, the characters that end the body. Modern syntax
@@ -314,25 +316,25 @@ auto modern_token_rule(ModernRules& rules, LexerState* lx) {
     const auto number_literal = ( rules.decimal_float_rule | rules.hex_float_rule | rules.integer_rule )
                               >> opt(act(identifier, record(lx, num_suffix)));                      // num_suffix
     const auto punctuator = punctuators<guarded>(c::modern_punctuator_list, c::modern_punctuator_count);
-    return guard_if<guarded>(header_name_first, act(rules.header_name_rule, record(lx, header_name)))     // header_name
-         | guard_if<guarded>(raw_string_first, act(rules.raw_string_literal_rule, record(lx, string_lit))) // string_lit
-         | guard_if<guarded>(modern_string_first, act(rules.string_literal_rule, record(lx, string_lit)))  // string_lit
-         | guard_if<guarded>(modern_char_first, act(rules.char_literal_rule, record(lx, char_lit)))        // char_lit
-         | guard_if<guarded>(number_first, act(number_literal, record(lx, number)))                        // number
-         | guard_if<guarded>(identifier_first, act(identifier, record(lx, id)))                            // id
-         | act(punctuator, record(lx, punct))                                                              // punct
-         | act(J{}, record(lx, other));                                                                    // other
+    const auto rec = [lx](TokenType type) { return record_modern(lx, type); };
+    return guard_if<guarded>(header_name_first, act(rules.header_name_rule, rec(header_name)))          // header_name
+         | guard_if<guarded>(raw_string_first, act(rules.raw_string_literal_rule, rec(string_lit)))      // string_lit
+         | guard_if<guarded>(modern_string_first, act(rules.string_literal_rule, rec(string_lit)))       // string_lit
+         | guard_if<guarded>(modern_char_first, act(rules.char_literal_rule, rec(char_lit)))             // char_lit
+         | guard_if<guarded>(number_first, act(number_literal, rec(number)))                             // number
+         | guard_if<guarded>(identifier_first, act(identifier, rec(id)))                                 // id
+         | act(punctuator, rec(punct))                                                                   // punct
+         | act(J{}, rec(other));                                                                         // other
 }
 
 // clang-format on
 
 // What every run starts with: span storage, and the lexer's context afresh.
-void start_lexing(LexerState& lexer, Syntax syntax) {
+void start_lexing(LexerState& lexer) {
     lexer.tokens.reserve(lexer.text.size() / 5);
     lexer.overlays.reserve(lexer.text.size() / 20);
     lexer.last_identifier = -1;
     lexer.include_context = false;
-    lexer.syntax = syntax;
 }
 
 }  // namespace
@@ -340,7 +342,7 @@ void start_lexing(LexerState& lexer, Syntax syntax) {
 template <bool first_char_guards>
 void lex_source(LexerState& lexer) {
     const Text16& text = lexer.text;
-    start_lexing(lexer, classic);
+    start_lexing(lexer);
 
     CppRules<classic> rules(&lexer);
     // The top: skip what needs skipping, then one token, until no token is left.
@@ -354,7 +356,7 @@ template void lex_source<false>(LexerState& lexer);
 template <bool first_char_guards>
 void lex_modern_source(LexerState& lexer, const Text16& display_text) {
     const Text16& text = lexer.text;
-    start_lexing(lexer, modern);
+    start_lexing(lexer);
     lexer.raw_stretches.clear();
     // Without trigraphs, what the passes before lexing recorded are the splice marks.
     const std::size_t splice_marks = lexer.overlays.size();

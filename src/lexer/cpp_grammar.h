@@ -25,6 +25,18 @@ struct tt {
     }
 };
 
+/// The recording action of the modern grammar, through record_modern_token.
+/// Only words and punctuators are recorded differently, so the pieces both
+/// grammars share record with `tt`.
+struct modern_tt {
+    LexerState* lexer;
+    std::int32_t type;
+
+    void operator()(const Char16* first, const Char16* last) const {
+        record_modern_token(*lexer, type, first, last);
+    }
+};
+
 /// True while a header name may follow: right after the word of an include
 /// directive, until the next main span is recorded. Reads no input.
 struct prev_is_h_directive_t {

@@ -14,8 +14,9 @@ namespace {
 // (0 marks an empty slot), its flags and its index in `all_words`. The table is
 // kept under a third full so that most words outside it stop at the first,
 // empty slot, and a collision costs a length compare before any unit compare.
-// The words modern syntax adds have a small table of their own, so that the
-// classic lookup stays as it is.
+// Modern syntax has a table of its own, with the words it adds besides those,
+// so that each syntax finds a word with one lookup and the classic table stays
+// as it is.
 
 constexpr std::size_t max_word_length = 22;  // "__multiple_inheritance"
 
@@ -79,14 +80,19 @@ constexpr std::size_t distinct_word_count = 148;  // 13 + 131 + each, interface,
 
 using ClassicWordTable = WordTable<distinct_word_count, 9>;
 
-constexpr ClassicWordTable build_word_table() {
-    ClassicWordTable t;
+template <class Table>
+constexpr void add_classic_words(Table& t) {
     for (Word16 w : operator_words) add_word(t, w, word_operator);
     for (Word16 w : keyword_table) add_word(t, w, word_keyword);
     for (const ContextKeywordPair& p : context_keyword_pairs) {
         add_word(t, p.previous, 0);
         add_word(t, p.word, word_pair_second);
     }
+}
+
+constexpr ClassicWordTable build_word_table() {
+    ClassicWordTable t;
+    add_classic_words(t);
     return t;
 }
 
@@ -96,10 +102,11 @@ static_assert(word_table.word_count == distinct_word_count);
 static_assert(3 * word_table.word_count < word_table.size);
 static_assert(word_table.longest_probe <= 4, "the hash clusters the table's words");
 
-using ModernWordTable = WordTable<modern_keyword_table.size() + module_words.size(), 8>;
+using ModernWordTable = WordTable<distinct_word_count + modern_keyword_table.size() + module_words.size(), 10>;
 
 constexpr ModernWordTable build_modern_word_table() {
     ModernWordTable t;
+    add_classic_words(t);
     for (Word16 w : modern_keyword_table) add_word(t, w, word_keyword);
     for (Word16 w : module_words) add_word(t, w, word_module);
     return t;
@@ -107,7 +114,8 @@ constexpr ModernWordTable build_modern_word_table() {
 
 constexpr ModernWordTable modern_word_table = build_modern_word_table();
 
-static_assert(modern_word_table.word_count == modern_word_table.all_words.size(), "a word given twice");
+static_assert(modern_word_table.word_count == modern_word_table.all_words.size(),
+              "a word of the modern tables is a classic word too");
 static_assert(3 * modern_word_table.word_count < modern_word_table.size);
 static_assert(modern_word_table.longest_probe <= 4, "the hash clusters the table's words");
 
@@ -136,13 +144,17 @@ unsigned modern_word_flags(const Char16* first, const Char16* last) {
     return flags_in(modern_word_table, first, last);
 }
 
+namespace {
+
 // The first step that applies decides. Called by record_token before the
 // word's own span is appended, so tokens.back() is the span before the word and
-// last_identifier still designates the previous word.
-std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16* last) {
+// last_identifier still designates the previous word. The syntax is a template
+// argument so that the classic steps pay nothing for the modern ones.
+template <Syntax syntax>
+std::int32_t classify(LexerState& lexer, const Char16* first, const Char16* last) {
+    constexpr bool modern = syntax == Syntax::modern;
     std::vector<TokenSpan>& tokens = lexer.tokens;
-    const bool modern = lexer.syntax == Syntax::modern;
-    const unsigned flags = word_flags(first, last) | (modern ? modern_word_flags(first, last) : 0u);
+    const unsigned flags = modern ? modern_word_flags(first, last) : word_flags(first, last);
     const Word16 word(first, std::size_t(last - first));
 
     // 1. Operator words, even right after a "#": '#and' is two punctuators.
@@ -153,8 +165,9 @@ std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16*
     if (!tokens.empty()) {
         TokenSpan& hash = tokens.back();
         if (hash.type == punct && span_text_is(hash, u"#") && opens_line(tokens, tokens.size() - 1)) {
-            if (word == u"include" || (modern && is_one_of(word, modern_header_directives)))
-                lexer.include_context = true;
+            if (word == u"include") lexer.include_context = true;
+            if constexpr (modern)
+                if (is_one_of(word, modern_header_directives)) lexer.include_context = true;
             hash.type = directive;
             return directive;
         }
@@ -163,7 +176,7 @@ std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16*
     // Modern syntax: "import" and "module" are keywords only where a module
     // declaration or import can stand: first on their line, or right after
     // an "export" that is. After "import" a header name may follow.
-    if (flags & word_module) {
+    if (modern && (flags & word_module)) {
         const std::size_t n = tokens.size();
         const bool first_on_line = opens_line(tokens, n);
         const bool after_export = n > 0 && span_text_is(tokens[n - 1], u"export") && opens_line(tokens, n - 1);
@@ -189,8 +202,18 @@ std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16*
     return (flags & word_keyword) ? keyword : id;
 }
 
-bool opens_header_test(const std::vector<TokenSpan>& tokens, const Char16* first, const Char16* last) {
-    if (tokens.empty() || Word16(first, std::size_t(last - first)) != u"(") return false;
+}  // namespace
+
+std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16* last) {
+    return classify<Syntax::classic>(lexer, first, last);
+}
+
+std::int32_t classify_modern_word(LexerState& lexer, const Char16* first, const Char16* last) {
+    return classify<Syntax::modern>(lexer, first, last);
+}
+
+bool opens_header_test(const std::vector<TokenSpan>& tokens) {
+    if (tokens.empty()) return false;
     const TokenSpan& before = tokens.back();
     return span_text_is(before, u"__has_include") || span_text_is(before, u"__has_embed");
 }

@@ -97,21 +97,29 @@ enum WordFlags : unsigned {
 /// exactly (case-sensitive, unit by unit), in constant time per word.
 unsigned word_flags(const Char16* first, const Char16* last);
 
-/// The same for the words modern syntax adds: `word_keyword` for those of
-/// modern_keyword_table, `word_module` for module_words, else 0.
+/// The same in modern syntax: the flags word_flags gives, and besides
+/// `word_keyword` for the words of modern_keyword_table and `word_module`
+/// for module_words.
 unsigned modern_word_flags(const Char16* first, const Char16* last);
 
 /// The final class of the word [first, last) of `lexer.text`: `punct`,
-/// `keyword`, `id` or `directive`, by the tables of `lexer.syntax`. May
-/// retype a span already in `tokens` and set `include_context`. Called by
-/// record_token before the word's own span is appended, while
-/// `last_identifier` still designates the previous word.
+/// `keyword`, `id` or `directive`. May retype a span already in `tokens` and
+/// set `include_context`. Called by record_token before the word's own span
+/// is appended, while `last_identifier` still designates the previous word.
 std::int32_t classify_word(LexerState& lexer, const Char16* first, const Char16* last);
 
-/// Modern syntax: true for the "(" [first, last) when the main span before it
-/// is the word "__has_include" or "__has_embed", whose operand may be a
-/// header name. Blanks and comments between them add no span; a line end does.
-bool opens_header_test(const std::vector<TokenSpan>& tokens, const Char16* first, const Char16* last);
+/// The same by the modern tables: the keywords of modern_keyword_table too,
+/// "import" and "module" as keywords first on their line (or right after an
+/// "export" that is), and a header name allowed after "import" there and
+/// after the directive names of modern_header_directives. Called by
+/// record_modern_token.
+std::int32_t classify_modern_word(LexerState& lexer, const Char16* first, const Char16* last);
+
+/// Modern syntax, for a "(" about to be recorded: true when the main span
+/// before it is the word "__has_include" or "__has_embed", whose operand may
+/// be a header name. Blanks and comments between them add no span; a line
+/// end does.
+bool opens_header_test(const std::vector<TokenSpan>& tokens);
 
 /// After lexing: a "#" alone on its line becomes a directive, and a keyword
 /// right after "__identifier(" an identifier. Changes types only.

@@ -38,9 +38,6 @@ struct LexerState {
     std::int32_t last_identifier = -1;
     /// True right after the word of an include directive until the next main span.
     bool include_context = false;
-    /// The rules record_token and classify_word follow; each grammar sets it
-    /// as it starts.
-    Syntax syntax = Syntax::classic;
     /// Modern syntax: the display range of each raw string literal from its
     /// opening quote to the end of its closing delimiter (or of the text), in
     /// text order. Read as written, so a splice in there is no splice.
