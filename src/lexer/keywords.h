@@ -88,7 +88,7 @@ inline constexpr std::array<Word16, 3> modern_header_directives{u"include_next",
 /// What the tables say about one word, as bits.
 enum WordFlags : unsigned {
     word_operator = 1,     // in operator_words
-    word_keyword = 2,      // in keyword_table (or, for modern_word_flags, modern_keyword_table)
+    word_keyword = 2,      // in keyword_table (for modern_word_flags, or in modern_keyword_table)
     word_pair_second = 4,  // the second word of some context keyword pair
     word_module = 8,       // in module_words
 };
