@@ -20,6 +20,8 @@ struct Davavaraz {
     /// Not owned; must outlive the Davavaraz.
     const ColorScheme* scheme;
     Options options;
+    /// The lexical rules `options` asks for.
+    Syntax syntax;
     /// The working texts and maps, the span arrays and the lexer's context.
     LexerState lexer;
     /// The normalised text that the HTML shows; every span position indexes it.
