@@ -301,8 +301,7 @@ for source in tests/e2e/*.c tests/e2e/*.cpp; do
     cp "$source" "$clip/text.txt"
     round_trip "golden $(basename "$base")" text.txt text.txt "${args[@]}"
 done
-printf '// \xd0\x9f\xd1\x80\xd0\xb8\xd0\xbc\xd0\xb5\xd1\x80, \xe4\xbe\x8b\xe5\xad\x90\r\nauto s = u8"\xf0\x9f\x8e\xa8";\r\n' \
-    >"$clip/unicode.txt"
+printf '// Пример, 例子\r\nauto s = u8"🎨";\r\n' >"$clip/unicode.txt"
 round_trip "Cyrillic, CJK and emoji, CR LF line ends" unicode.txt unicode.txt
 : >"$clip/empty.txt"
 round_trip "empty text" empty.txt empty.txt
@@ -396,7 +395,8 @@ if start_holder locker open; then
     clip_tool out.txt --no_logo --use_clipboard
     stop_holder locker "${holder_pids[-1]}"
     [ "$tool_status" -eq 255 ] || clip_problems+=("status $tool_status")
-    [ "$(cat "$clip/out.txt")" = "error: clippboard locked" ] || clip_problems+=("printed: $(head -c 200 "$clip/out.txt")")
+    [ "$(cat "$clip/out.txt")" = "error: clippboard locked" ] ||
+        clip_problems+=("printed: $(head -c 200 "$clip/out.txt")")
     rm -f "$clip/source.txt"
     clip_helper get-unicode source.txt && cmp -s "$clip/source.txt" "$clip/unicode.txt" ||
         clip_problems+=("the clipboard changed")
