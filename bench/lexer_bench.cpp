@@ -4,7 +4,8 @@
 // sizes and reports its complexity fit; the time per unit should stay flat.
 // Sizes and rates count UTF-16 units (one per byte of an ASCII source). The
 // lexing benchmarks time the grammar on warm memory; colorize_real_code times
-// the whole pipeline, first touch of every buffer included.
+// the whole pipeline, first touch of every buffer included. The *_modern
+// variants run the same with the modern grammar (--modern_syntax).
 //
 // Build: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOR_BUILD_BENCH=ON
 //        cmake --build build-bench --target lexer_bench && build-bench/lexer_bench
@@ -72,16 +73,16 @@ Text16 make_input(int kind, std::size_t size) {
 // whose span arrays already hold touched memory for `tokens` and `overlays`
 // spans, so that the timing sees the grammar and not the first touch of pages.
 void prepare(LexerState& lexer, Text16& display_text, const Text16& input, std::size_t tokens,
-             std::size_t overlays) {
+             std::size_t overlays, Syntax syntax) {
     lexer.tokens.resize(tokens);
     lexer.tokens.clear();
     lexer.overlays.resize(overlays);
     lexer.overlays.clear();
-    run_steps_before_lexing(std::u16string_view(input.data(), input.size()), lexer, display_text);
+    run_steps_before_lexing(std::u16string_view(input.data(), input.size()), lexer, display_text, syntax);
 }
 
 // The grammar alone (with the recording of every span).
-void lex(benchmark::State& state, int kind) {
+void lex(benchmark::State& state, int kind, Syntax syntax = Syntax::classic) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     const Text16 input = make_input(kind, size);
     if (input.empty()) {
@@ -92,17 +93,17 @@ void lex(benchmark::State& state, int kind) {
     std::size_t tokens = 0, overlays = 0;
     {
         LexerState first;
-        prepare(first, display_text, input, 0, 0);
-        lex_source(first);
+        prepare(first, display_text, input, 0, 0, syntax);
+        lex_source(first, display_text, syntax);
         tokens = first.tokens.size();
         overlays = first.overlays.size();
     }
     for (auto _ : state) {
         state.PauseTiming();
         LexerState lexer;
-        prepare(lexer, display_text, input, tokens, overlays);
+        prepare(lexer, display_text, input, tokens, overlays, syntax);
         state.ResumeTiming();
-        lex_source(lexer);
+        lex_source(lexer, display_text, syntax);
         benchmark::DoNotOptimize(lexer.tokens.data());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
@@ -110,7 +111,7 @@ void lex(benchmark::State& state, int kind) {
 }
 
 // The whole pipeline, text in, HTML out.
-void colorize(benchmark::State& state, int kind) {
+void colorize(benchmark::State& state, int kind, bool modern_syntax = false) {
     const Text16 input = make_input(kind, static_cast<std::size_t>(state.range(0)));
     if (input.empty()) {
         state.SkipWithError("no input");
@@ -119,8 +120,10 @@ void colorize(benchmark::State& state, int kind) {
     ColorScheme scheme;
     set_default_scheme(scheme);
     ByteBuffer out;
+    Options options;
+    options.modern_syntax = modern_syntax;
     for (auto _ : state) {
-        Davavaraz d(&scheme);
+        Davavaraz d(&scheme, options);
         d.colorize(input.data(), input.size(), out);
         benchmark::DoNotOptimize(out.data());
     }
@@ -134,6 +137,8 @@ void lex_one_line_of_identifiers(benchmark::State& s) { lex(s, 2); }
 void lex_comment_openers(benchmark::State& s) { lex(s, 3); }
 void lex_question_marks(benchmark::State& s) { lex(s, 4); }
 void colorize_real_code(benchmark::State& s) { colorize(s, 0); }
+void lex_real_code_modern(benchmark::State& s) { lex(s, 0, Syntax::modern); }
+void colorize_real_code_modern(benchmark::State& s) { colorize(s, 0, true); }
 
 constexpr std::int64_t mb = 1 << 20;
 
@@ -145,6 +150,8 @@ BENCHMARK(lex_one_line_of_identifiers) SIZES;
 BENCHMARK(lex_comment_openers) SIZES;
 BENCHMARK(lex_question_marks) SIZES;
 BENCHMARK(colorize_real_code) SIZES;
+BENCHMARK(lex_real_code_modern) SIZES;
+BENCHMARK(colorize_real_code_modern) SIZES;
 
 }  // namespace
 

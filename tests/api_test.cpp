@@ -44,7 +44,7 @@ bool same_scheme(const tessor::ColorScheme& a, const tessor::ColorScheme& b) {
     return a.page_background == b.page_background && a.tab_size == b.tab_size;
 }
 
-// What a golden case's NAME.args asks of the engine: the HTML switches as
+// What a golden case's NAME.args asks of the engine: the switches as
 // options, and every scheme file (named relative to tests/e2e) loaded in turn
 // over the default scheme.
 struct CaseSetup {
@@ -64,6 +64,8 @@ CaseSetup setup_from_args(const fs::path& args_file) {
             setup.options.html_quote_attribute = true;
         } else if (arg == "--no_site_link") {
             setup.options.no_site_link = true;
+        } else if (arg == "--modern_syntax") {
+            setup.options.modern_syntax = true;
         } else if (arg.rfind("--color_file:", 0) == 0 || arg.rfind("--colors_file:", 0) == 0) {
             const std::string name(arg.substr(arg.find(':') + 1));
             std::string messages;
@@ -219,6 +221,7 @@ TEST(ApiTest, ThreadsColorizingAtOnceGetWhatEachGetsAlone) {
         job.options.html_no_spans_eol = k & 1;
         job.options.html_quote_attribute = k & 2;
         job.options.no_site_link = k & 4;
+        job.options.modern_syntax = k % 3 == 1;
         job.alone = tessor::colorize_html(job.text, job.scheme, job.options);
         jobs.push_back(job);
     }

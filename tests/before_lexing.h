@@ -10,11 +10,12 @@
 #include "text16.h"
 
 /// Line ends normalised into `lexer.text`, that text copied to
-/// `display_text`, then trigraphs replaced and line splices removed, as
-/// Davavaraz::colorize does before it lexes.
-inline void run_steps_before_lexing(std::u16string_view source, LexerState& lexer, Text16& display_text) {
+/// `display_text`, then trigraphs replaced (none in modern syntax) and line
+/// splices removed, as Davavaraz::colorize does before it lexes.
+inline void run_steps_before_lexing(std::u16string_view source, LexerState& lexer, Text16& display_text,
+                                    Syntax syntax = Syntax::classic) {
     normalize_newlines(lexer, source.data(), source.size());
     display_text = lexer.text;
-    replace_trigraphs(lexer);
+    replace_trigraphs(lexer, syntax);
     remove_line_splices(lexer);
 }

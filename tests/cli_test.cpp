@@ -47,6 +47,10 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
         {"repeated switch", {"--no_logo", "--no_logo", "a.cpp"}, "", 0, "a.cpp out.html"},
         {"html switches", {"--html_no_spans_eol", "--html_quote_attribute", "--no_site_link", "a.cpp"},
          banner, 0, "a.cpp out.html"},
+        {"modern syntax with every other switch",
+         {"--modern_syntax", "--html_no_spans_eol", "--html_quote_attribute", "--no_site_link", "a.cpp",
+          "--modern_syntax"},
+         banner, 0, "a.cpp out.html"},
         {"three files", {"a.cpp", "b.html", "c.html"}, too_many, 255, "a.cpp"},
         {"third argument looks like an option", {"a.cpp", "b.html", "-x"}, too_many, 255, "a.cpp"},
         {"third file before --use_clipboard", {"a.cpp", "b.html", "c.html", "--use_clipboard"},
@@ -59,6 +63,10 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
         {"no_site_link as the usage shows it", {"--no_site_link:x"},
          unrecognized("--no_site_link:x"), 255, "a.cpp"},
         {"switch with a value", {"--no_logo=1", "a.cpp"}, unrecognized("--no_logo=1"), 255, "a.cpp"},
+        {"modern syntax matched whole", {"--modern_syntax=1", "a.cpp"}, unrecognized("--modern_syntax=1"), 255,
+         "a.cpp"},
+        {"modern syntax with the clipboard", {"--modern_syntax", "--use_clipboard"}, banner + no_display, 255,
+         "a.cpp"},
         {"unknown option after a file", {"a.cpp", "--bogus"}, unrecognized("--bogus"), 255, "a.cpp"},
         {"unknown option before a scheme file", {"--bogus", "--color_file:missing"},
          unrecognized("--bogus"), 255, "a.cpp"},
@@ -103,15 +111,16 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
 
 // Each switch sets its own field of the options handed to the engine and no
 // other.
-TEST(CliTest, HtmlSwitchesSetTheirOwnField) {
+TEST(CliTest, EngineSwitchesSetTheirOwnField) {
     struct Case {
         const char* arg;
         tessor::Options expected;
     };
     const Case cases[] = {
-        {"--html_no_spans_eol", {true, false, false}},
-        {"--html_quote_attribute", {false, true, false}},
-        {"--no_site_link", {false, false, true}},
+        {"--html_no_spans_eol", {true, false, false, false}},
+        {"--html_quote_attribute", {false, true, false, false}},
+        {"--no_site_link", {false, false, true, false}},
+        {"--modern_syntax", {false, false, false, true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);
@@ -125,6 +134,7 @@ TEST(CliTest, HtmlSwitchesSetTheirOwnField) {
         EXPECT_EQ(options.engine.html_no_spans_eol, c.expected.html_no_spans_eol);
         EXPECT_EQ(options.engine.html_quote_attribute, c.expected.html_quote_attribute);
         EXPECT_EQ(options.engine.no_site_link, c.expected.no_site_link);
+        EXPECT_EQ(options.engine.modern_syntax, c.expected.modern_syntax);
         EXPECT_TRUE(options.no_logo);
         EXPECT_EQ(options.file_count, 0);
     }

@@ -223,6 +223,7 @@ TEST_F(X11ClipboardTest, PutsWhatFileModeWritesForTheSameText) {
     const Case cases[] = {
         {"utf-8 text", "UTF8_STRING", snippet, {}, {}},
         {"with switches", "UTF8_STRING", snippet, {}, {"--no_site_link", "--html_quote_attribute"}},
+        {"with modern syntax", "UTF8_STRING", snippet, {}, {"--modern_syntax"}},
         {"text/plain;charset=utf-8", "text/plain;charset=utf-8", snippet, {}, {}},
         {"text/plain in Windows-1252", "text/plain", "// gr\xFC\xDF" "e \x80\n", "// grüße €\n", {}},
         {"empty text", "UTF8_STRING", "", {}, {}},

@@ -70,4 +70,13 @@ TEST(EndToEndTest, GoldenFilesMatchByteForByte) {
     }
 }
 
+// The modern golden case of the project's sample is that sample, with a
+// byte-order mark in front so that every build reads its one character
+// beyond ASCII alike.
+TEST(EndToEndTest, ModernSampleIsTheProjectsSample) {
+    const fs::path root(TESSOR_SOURCE_DIR);
+    EXPECT_EQ(program_run::read_file(root / "tests" / "e2e" / "modern_sample.cpp"),
+              "\xEF\xBB\xBF" + program_run::read_file(root / "examples" / "sample.cpp"));
+}
+
 }  // namespace

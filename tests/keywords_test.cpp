@@ -166,6 +166,52 @@ TEST(WordLookupTest, TablesHoldTheirWordsOnce) {
     EXPECT_EQ(lookup(u"class"), unsigned(word_keyword | word_pair_second));
 }
 
+// The modern lookup finds every word of the classic tables with the flags the
+// classic one gives, and the words modern syntax adds with theirs; near misses
+// of those are unknown unless they are table words themselves.
+TEST(WordLookupTest, ModernLookupAgreesWithItsTables) {
+    const auto modern_lookup = [](std::u16string_view w) { return modern_word_flags(w.data(), w.data() + w.size()); };
+    const auto reference = [](std::u16string_view w) {
+        unsigned flags = reference_flags(w);
+        for (Word16 kw : modern_keyword_table)
+            if (kw == w) flags |= word_keyword;
+        for (Word16 m : module_words)
+            if (m == w) flags |= word_module;
+        return flags;
+    };
+    std::vector<std::u16string> modern_words;
+    for (Word16 w : modern_keyword_table) modern_words.emplace_back(w);
+    for (Word16 w : module_words) modern_words.emplace_back(w);
+
+    std::vector<std::u16string> probes = modern_words;
+    for (const std::u16string& w : modern_words) {
+        EXPECT_EQ(lookup(w), 0u) << std::string(w.begin(), w.end());
+        for (std::size_t len = 1; len < w.size(); ++len) probes.push_back(w.substr(0, len));
+        probes.push_back(w + u"x");
+        probes.push_back(u"_" + w);
+        for (std::size_t k = 0; k < w.size(); ++k) {
+            std::u16string changed = w;
+            changed[k] = char16_t(changed[k] + 1);
+            probes.push_back(changed);
+        }
+    }
+    for (Word16 w : keyword_table) probes.emplace_back(w);
+    for (Word16 w : operator_words) probes.emplace_back(w);
+    for (const ContextKeywordPair& p : context_keyword_pairs) {
+        probes.emplace_back(p.previous);
+        probes.emplace_back(p.word);
+    }
+
+    int matched = 0;
+    for (const std::u16string& p : probes) {
+        SCOPED_TRACE(std::string(p.begin(), p.end()));
+        const unsigned expected = reference(p);
+        EXPECT_EQ(modern_lookup(p), expected);
+        matched += expected != 0;
+    }
+    EXPECT_GE(matched, int(modern_words.size() + keyword_table.size() + operator_words.size()));
+}
+
 // --- record_token ---------------------------------------------------------
 
 TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {

@@ -152,6 +152,7 @@ TessorDavavaraz --use_clipboard - to colorize code from and to clipboard
    --color_file:FILENAME - replace default color scheme from file FILENAME
    --no_site_link:FILENAME - don't insert link to developer page
    --rich_clipboard - put html on clipboard as rich text (with --use_clipboard)
+   --modern_syntax - highlight C++23 and C23 syntax
 
 )";
 

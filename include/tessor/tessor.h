@@ -79,7 +79,7 @@ struct ColorScheme {
     std::int32_t tab_size = 0;
 };
 
-/// The switches of the HTML output, all off by default.
+/// The switches of one colorize, all off by default.
 struct Options {
     /// Close every tag before a line end and open it again after it, so that
     /// no tag spans two lines.
@@ -88,6 +88,12 @@ struct Options {
     bool html_quote_attribute = false;
     /// Leave out the row with the link to the project page.
     bool no_site_link = false;
+    /// Lex by the rules of C++23 and C23: no trigraphs; raw string literals;
+    /// the u8, u and U prefixes; digit separators, binary literals and
+    /// hexadecimal floating literals without a point; user-defined literal
+    /// suffixes; the newer keywords; import and module; header names after
+    /// #include_next, #import, #embed, __has_include( and __has_embed(; <=>.
+    bool modern_syntax = false;
 };
 
 /// The built-in scheme: a light gray page, tab width 4, and a style for every

@@ -80,6 +80,8 @@ std::optional<int> read_arguments(int argc, char** argv, RunOptions& options) {
             options.engine.no_site_link = true;
         } else if (std::strcmp(arg, "--rich_clipboard") == 0) {
             options.rich_clipboard = true;
+        } else if (std::strcmp(arg, "--modern_syntax") == 0) {
+            options.engine.modern_syntax = true;
         } else if ((scheme_path = after_prefix(arg, "--color_file:")) != nullptr ||
                    (scheme_path = after_prefix(arg, "--colors_file:")) != nullptr) {
             if (!load_color_scheme(scheme_path, options.scheme)) {

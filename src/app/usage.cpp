@@ -15,6 +15,7 @@ int print_usage() {
         "   --html_quote_attribute - quote html attributes in tags\n"
         "   --color_file:FILENAME - replace default color scheme from file FILENAME\n"
         "   --no_site_link:FILENAME - don't insert link to developer page\n"
-        "   --rich_clipboard - put html on clipboard as rich text (with --use_clipboard)\n");
+        "   --rich_clipboard - put html on clipboard as rich text (with --use_clipboard)\n"
+        "   --modern_syntax - highlight C++23 and C23 syntax\n");
     return -1;
 }

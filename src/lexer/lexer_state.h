@@ -2,7 +2,8 @@
 // rewrite, the two span arrays, and the two context fields that the word
 // classification and the header-name rule share. Every stage of the lexer and
 // every action of the token grammar receives it as an argument; the pipeline
-// holds one per text.
+// holds one per text. Syntax names the two sets of lexical rules a text can be
+// lexed by.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,10 @@
 
 #include "lexer/token.h"
 #include "text16.h"
+
+/// The lexical rules a text is lexed by: the classic ones (trigraphs, the
+/// words and literals of C and C++ before 2011) or those of C++23 and C23.
+enum class Syntax : std::uint8_t { classic, modern };
 
 struct LexerState {
     /// The working text: normalised, then trigraphs replaced, then splices
@@ -33,6 +38,10 @@ struct LexerState {
     std::int32_t last_identifier = -1;
     /// True right after the word of an include directive until the next main span.
     bool include_context = false;
+    /// Modern syntax: the display range of each raw string literal from its
+    /// opening quote to the end of its closing delimiter (or of the text), in
+    /// text order. Read as written, so a splice in there is no splice.
+    std::vector<PosRange> raw_stretches;
 
     LexerState() = default;
     // Spans point into the texts: a copy would point into the original.

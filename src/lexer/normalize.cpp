@@ -100,12 +100,12 @@ void normalize_newlines(LexerState& lexer, const Char16* source, std::size_t cou
     text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
-void replace_trigraphs(LexerState& lexer) {
+void replace_trigraphs(LexerState& lexer, Syntax syntax) {
     // On entry `text` equals display_text, so its indices are display positions.
     Text16& text = lexer.text;
     Text16& spare_text = lexer.spare_text;
     std::vector<PosRange>& spare_map = lexer.spare_map;
-    if (text.empty()) return;
+    if (text.empty() || syntax == Syntax::modern) return;
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     if (first_trigraph(text) == n) {
         // Nothing to replace: the text stays where it is (exchanging it with

@@ -15,8 +15,10 @@ void normalize_newlines(LexerState& lexer, const Char16* source, std::size_t cou
 
 /// Replaces each trigraph in `lexer.text` by the character it stands for,
 /// with one `trigraph` overlay and one map entry of three display units per
-/// replacement. On entry `text` must equal the text to show.
-void replace_trigraphs(LexerState& lexer);
+/// replacement. On entry `text` must equal the text to show. C++17 and C23
+/// have no trigraphs: in modern syntax nothing is replaced, and "??/" before
+/// a line end is no splice either.
+void replace_trigraphs(LexerState& lexer, Syntax syntax);
 
 /// Removes each backslash that is followed by a line feed, and that line
 /// feed, from `lexer.text` and its map, recording a `bslash_ln` overlay over

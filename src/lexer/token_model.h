@@ -11,3 +11,9 @@
 /// the two context fields, has a word classified by classify_word, and goes
 /// to `tokens`.
 void record_token(LexerState& lexer, std::int32_t type, const Char16* first, const Char16* last);
+
+/// The same by the modern rules: a word is classified by
+/// classify_modern_word, and the "(" of "__has_include(" and "__has_embed("
+/// lets a header name follow, as an include directive does. Every other type
+/// is recorded exactly as record_token records it.
+void record_modern_token(LexerState& lexer, std::int32_t type, const Char16* first, const Char16* last);

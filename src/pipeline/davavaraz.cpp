@@ -16,6 +16,8 @@ HtmlOptions html_options_of(const Options& options) {
     return HtmlOptions{options.html_no_spans_eol, options.html_quote_attribute, options.no_site_link};
 }
 
+Syntax syntax_of(const Options& options) { return options.modern_syntax ? Syntax::modern : Syntax::classic; }
+
 template <class T>
 void release(std::vector<T>& v) {
     std::vector<T>().swap(v);
@@ -26,6 +28,7 @@ void release(std::vector<T>& v) {
 Davavaraz::Davavaraz(const ColorScheme* scheme_in, const Options& options_in)
     : scheme(scheme_in),
       options(options_in),
+      syntax(syntax_of(options_in)),
       paint_table(make_paint_table(*scheme_in)),
       writer{scheme_in, {0, 0, 0}, html_options_of(options_in)} {}
 
@@ -44,9 +47,9 @@ void Davavaraz::colorize(const Char16* input, std::size_t count, ByteBuffer& out
 void Davavaraz::run(const Char16* input, std::size_t count, Text16* given_up, ByteSink& out) {
     lexer.clear_spans();
     normalize(input, count, given_up);
-    rewrite(replace_trigraphs);
+    rewrite([this](LexerState& l) { replace_trigraphs(l, syntax); });
     rewrite(remove_line_splices);
-    lex_source(lexer);
+    lex_source(lexer, shown_text(), syntax);
     fix_up_tokens(lexer.tokens);
     release_working_texts();
     paint();
@@ -79,6 +82,10 @@ void Davavaraz::rewrite(Pass pass) {
     pass(lexer);
     if (lexer.text.data() != before && display_text.empty()) display_text.swap(lexer.spare_text);
 }
+
+// The normalised text: display_text once a rewriting pass has exchanged it
+// away, until then the working text itself.
+const Text16& Davavaraz::shown_text() const { return display_text.empty() ? lexer.text : display_text; }
 
 // After the fix-ups nothing reads the working texts or the maps again (the
 // spans' text pointers included): their memory goes back before painting.

@@ -31,6 +31,8 @@ struct Davavaraz {
     /// Not owned; must outlive the Davavaraz.
     const ColorScheme* scheme;
     Options options;
+    /// The lexical rules `options` asks for.
+    Syntax syntax;
     /// The working texts and maps, the span arrays and the lexer's context.
     LexerState lexer;
     /// The normalised text that the HTML shows; every span position indexes
@@ -62,6 +64,7 @@ private:
     void normalize(const Char16* input, std::size_t count, Text16* given_up);
     template <class Pass>
     void rewrite(Pass pass);
+    const Text16& shown_text() const;
     void release_working_texts();
     void paint();
     void write(ByteSink& out);
