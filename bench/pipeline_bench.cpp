@@ -96,7 +96,8 @@ public:
 struct Prepared {
     Text16 input;
     Text16 normalized;
-    LexerState lexer;  // after lexing and the fix-ups
+    std::vector<TokenSpan> lexed_tokens;  // before the fix-ups
+    LexerState lexer;                     // after lexing and the fix-ups
     Text16 display_text;
     PaintTable table;
     std::unique_ptr<std::uint8_t[]> styles;
@@ -122,7 +123,8 @@ Prepared& prepare(int input, std::size_t size) {
     q->input = inputs[input].make(size);
     run_steps_before_lexing(std::u16string_view(q->input.data(), q->input.size()), q->lexer, q->display_text);
     lex_source(q->lexer);
-    fix_up_tokens(q->lexer.tokens);
+    q->lexed_tokens = q->lexer.tokens;
+    fix_up_tokens(q->lexer);
     {
         LexerState normalized;
         normalize_newlines(normalized, q->input.data(), q->input.size());
@@ -183,13 +185,12 @@ void lex(benchmark::State& state, int input) {
 
 void fix_up(benchmark::State& state, int input) {
     Prepared& p = prepare(input, std::size_t(state.range(0)));
-    std::vector<TokenSpan> tokens;
     for (auto _ : state) {
         state.PauseTiming();
-        tokens = p.lexer.tokens;
+        p.lexer.tokens = p.lexed_tokens;
         state.ResumeTiming();
-        fix_up_tokens(tokens);
-        benchmark::DoNotOptimize(tokens.data());
+        fix_up_tokens(p.lexer);
+        benchmark::DoNotOptimize(p.lexer.tokens.data());
     }
     finish(state, p.input.size());
 }

@@ -52,7 +52,7 @@ struct Painter {
 };
 
 TokenSpan span(std::int32_t type, std::int32_t begin, std::int32_t end) {
-    return TokenSpan{type, begin, end, nullptr, nullptr};
+    return TokenSpan{type, begin, end, 0, 0};
 }
 
 const std::string blank = "(FFFFFF)/(000000)";

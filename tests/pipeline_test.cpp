@@ -104,7 +104,7 @@ TEST(PipelineTest, CompactStylesGiveWhatFullStylesGive) {
         Text16 display_text;
         run_steps_before_lexing(source, lexer, display_text);
         lex_source(lexer);
-        fix_up_tokens(lexer.tokens);
+        fix_up_tokens(lexer);
         std::vector<TokenStyle> expected = painted_unit_by_unit(lexer, *c.scheme, display_text.size());
 
         std::vector<TokenStyle> painted;

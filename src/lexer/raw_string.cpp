@@ -55,15 +55,7 @@ bool RawStringRest::parse(ScanRange& r) const {
     }
     // Back into the lexed text, right after the closing quote: the unit whose
     // display range starts at the quote. Map entries start in rising order.
-    std::size_t closing_quote = end - 1;
-    if (!lexer->text_map.empty()) {
-        const auto map = lexer->text_map.begin();
-        closing_quote = std::size_t(std::partition_point(map + std::ptrdiff_t(quote), lexer->text_map.end(),
-                                                         [&](const PosRange& u) {
-                                                             return u.begin < std::int32_t(end - 1);
-                                                         }) -
-                                    map);
-    }
+    const std::size_t closing_quote = lexer->text_map.first_unit_from(std::int32_t(end - 1), text.size());
     r.cur = text.data() + closing_quote + 1;
     return true;
 }

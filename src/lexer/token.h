@@ -28,11 +28,13 @@ struct PosRange {
 };
 
 /// One recorded span. `begin`/`end` index display_text; `text_begin`/`text_end`
-/// delimit the characters as the lexer saw them (null for trigraph spans).
+/// delimit the characters as the lexer saw them, as indices into the text that
+/// was lexed (0 for trigraph spans). Twenty bytes: a text gives up to one span
+/// per unit, and they are all held until painting.
 struct TokenSpan {
     std::int32_t type;
     std::int32_t begin;
     std::int32_t end;
-    const Char16* text_begin;
-    const Char16* text_end;
+    std::uint32_t text_begin;
+    std::uint32_t text_end;
 };

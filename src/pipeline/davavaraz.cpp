@@ -50,7 +50,7 @@ void Davavaraz::run(const Char16* input, std::size_t count, Text16* given_up, By
     rewrite([this](LexerState& l) { replace_trigraphs(l, syntax); });
     rewrite(remove_line_splices);
     lex_source(lexer, shown_text(), syntax);
-    fix_up_tokens(lexer.tokens);
+    fix_up_tokens(lexer);
     release_working_texts();
     paint();
     write(out);
@@ -93,9 +93,9 @@ void Davavaraz::release_working_texts() {
     if (display_text.empty())
         display_text.swap(lexer.text);
     release(lexer.text);
-    release(lexer.text_map);
+    PosMap().swap(lexer.text_map);
     release(lexer.spare_text);
-    release(lexer.spare_map);
+    PosMap().swap(lexer.spare_map);
 }
 
 // The palette decides the size of an index; the span arrays go back once the
