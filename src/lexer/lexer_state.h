@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -38,10 +39,13 @@ public:
     void clear() {
         stretches_.clear();
         cursor_ = 0;
+        current_length_ = 0;
     }
     void swap(PosMap& other) {
         stretches_.swap(other.stretches_);
         std::swap(cursor_, other.cursor_);
+        std::swap(current_, other.current_);
+        std::swap(current_length_, other.current_length_);
     }
     const std::vector<MapStretch>& stretches() const { return stretches_; }
 
@@ -49,6 +53,7 @@ public:
     /// `display` on. Units must come in text order, from 0 on, each right
     /// after the one before.
     void add(std::int32_t text, std::int32_t display, std::int32_t width) {
+        current_length_ = 0;  // the last stretch may grow: look it up afresh
         if (!stretches_.empty()) {
             const MapStretch& last = stretches_.back();
             if (width == 1 && last.width == 1 && display - last.display == text - last.text) return;
@@ -66,6 +71,7 @@ public:
         }
         const std::vector<MapStretch>& s = source.stretches_;
         std::size_t k = source.stretch_of(from);
+        source.select(k);
         for (std::int32_t at = from; at < to; ++k) {
             const std::int32_t stretch_end = k + 1 < s.size() ? s[k + 1].text : to;
             add(text + (at - from), s[k].display + (at - s[k].text), s[k].width);
@@ -77,9 +83,11 @@ public:
     /// a little at a time, as the lexer's do, cost a compare or two.
     PosRange range(std::size_t i) const {
         if (stretches_.empty()) return PosRange{std::int32_t(i), std::int32_t(i + 1)};
-        const MapStretch& s = stretches_[stretch_of(std::int32_t(i))];
-        const std::int32_t begin = s.display + (std::int32_t(i) - s.text);
-        return PosRange{begin, begin + s.width};
+        const std::int32_t at = std::int32_t(i);
+        // The stretch of the last lookup holds most units looked up next.
+        if (std::uint32_t(at - current_.text) >= current_length_) select(stretch_of(at));
+        const std::int32_t begin = current_.display + (at - current_.text);
+        return PosRange{begin, begin + current_.width};
     }
 
     /// The first unit whose display range begins at `display` or after it,
@@ -100,27 +108,27 @@ public:
     }
 
 private:
+    void select(std::size_t k) const {
+        cursor_ = k;
+        current_ = stretches_[k];
+        current_length_ = k + 1 < stretches_.size() ? std::uint32_t(stretches_[k + 1].text - current_.text)
+                                                    : std::uint32_t(INT32_MAX) - std::uint32_t(current_.text);
+    }
+
     std::size_t stretch_of(std::int32_t i) const {
         const std::size_t n = stretches_.size();
-        std::size_t k = cursor_;
-        const auto holds = [&](std::size_t j) {
-            return stretches_[j].text <= i && (j + 1 == n || stretches_[j + 1].text > i);
-        };
-        if (!holds(k)) {
-            if (k + 1 < n && holds(k + 1)) {
-                ++k;
-            } else {
-                const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), i,
-                                                    [](std::int32_t v, const MapStretch& s) { return v < s.text; });
-                k = std::size_t(after - stretches_.begin()) - 1;
-            }
-            cursor_ = k;
-        }
-        return k;
+        const std::size_t k = cursor_;
+        if (k + 1 < n && stretches_[k + 1].text <= i && (k + 2 == n || stretches_[k + 2].text > i)) return k + 1;
+        const auto after = std::upper_bound(stretches_.begin(), stretches_.end(), i,
+                                            [](std::int32_t v, const MapStretch& s) { return v < s.text; });
+        return std::size_t(after - stretches_.begin()) - 1;
     }
 
     std::vector<MapStretch> stretches_;
+    // The stretch of the last lookup, and how many units it holds.
     mutable std::size_t cursor_ = 0;
+    mutable MapStretch current_{0, 0, 1};
+    mutable std::uint32_t current_length_ = 0;
 };
 
 struct LexerState {
