@@ -96,7 +96,7 @@ public:
 struct Prepared {
     Text16 input;
     Text16 normalized;
-    std::vector<TokenSpan> lexed_tokens;  // before the fix-ups
+    SpanList lexed_tokens;  // before the fix-ups
     LexerState lexer;                     // after lexing and the fix-ups
     Text16 display_text;
     PaintTable table;
@@ -178,7 +178,7 @@ void lex(benchmark::State& state, int input) {
         run_steps_before_lexing(std::u16string_view(p.input.data(), p.input.size()), lexer, display_text);
         state.ResumeTiming();
         lex_source(lexer);
-        benchmark::DoNotOptimize(lexer.tokens.data());
+        benchmark::DoNotOptimize(lexer.tokens.size());
     }
     finish(state, p.input.size());
 }
@@ -190,7 +190,7 @@ void fix_up(benchmark::State& state, int input) {
         p.lexer.tokens = p.lexed_tokens;
         state.ResumeTiming();
         fix_up_tokens(p.lexer);
-        benchmark::DoNotOptimize(p.lexer.tokens.data());
+        benchmark::DoNotOptimize(p.lexer.tokens.size());
     }
     finish(state, p.input.size());
 }

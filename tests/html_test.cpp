@@ -359,7 +359,7 @@ TEST_F(HtmlTest, FromPaintedSpans) {
     struct Case {
         const char* name;
         std::u16string text;
-        std::vector<TokenSpan> tokens, overlays;
+        SpanList tokens, overlays;
         std::string html;
     };
     const Case cases[] = {

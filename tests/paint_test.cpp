@@ -38,7 +38,7 @@ std::string describe(const TokenStyle& s) {
 struct Painter {
     ColorScheme scheme;
     std::size_t length;
-    std::vector<TokenSpan> tokens, overlays;
+    SpanList tokens, overlays;
 
     explicit Painter(std::size_t length_in) : length(length_in) { set_default_scheme(scheme); }
 
@@ -80,7 +80,7 @@ TEST(PaintTest, LaterTokenSetsColorsEarlierFlagsRemain) {
 TEST(PaintTest, OverlaysGoOverEveryToken) {
     struct Case {
         const char* name;
-        std::vector<TokenSpan> tokens, overlays;
+        SpanList tokens, overlays;
         std::vector<std::string> expected;
     };
     const Case cases[] = {

@@ -127,7 +127,7 @@ bool span_text_is(const Text16& text, const TokenSpan& span, Word16 w) {
 
 // True when no main span but a line feed stands before index i of `tokens`
 // on its line (i may be the size, for a span about to be appended).
-bool opens_line(const std::vector<TokenSpan>& tokens, std::size_t i) {
+bool opens_line(const SpanList& tokens, std::size_t i) {
     return i == 0 || tokens[i - 1].type == newline;
 }
 
@@ -155,7 +155,7 @@ namespace {
 template <Syntax syntax>
 std::int32_t classify(LexerState& lexer, const Char16* first, const Char16* last) {
     constexpr bool modern = syntax == Syntax::modern;
-    std::vector<TokenSpan>& tokens = lexer.tokens;
+    SpanList& tokens = lexer.tokens;
     const unsigned flags = modern ? modern_word_flags(first, last) : word_flags(first, last);
     const Word16 word(first, std::size_t(last - first));
 
@@ -221,7 +221,7 @@ bool opens_header_test(const LexerState& lexer) {
 }
 
 void fix_up_tokens(LexerState& lexer) {
-    std::vector<TokenSpan>& tokens = lexer.tokens;
+    SpanList& tokens = lexer.tokens;
     const Text16& text = lexer.text;
     const std::size_t n = tokens.size();
     for (std::size_t i = 0; i < n; ++i) {

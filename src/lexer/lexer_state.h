@@ -144,9 +144,9 @@ struct LexerState {
     Text16 spare_text;
     PosMap spare_map;
     /// The main spans, types up to `newline`, in the order recorded.
-    std::vector<TokenSpan> tokens;
+    SpanList tokens;
     /// The overlay spans, in the order recorded.
-    std::vector<TokenSpan> overlays;
+    SpanList overlays;
     /// Index in `tokens` of the latest identifier-shaped word, or -1.
     std::int32_t last_identifier = -1;
     /// True right after the word of an include directive until the next main span.

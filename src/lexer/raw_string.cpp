@@ -63,7 +63,7 @@ bool RawStringRest::parse(ScanRange& r) const {
 void revert_splices_in_raw_strings(LexerState& lexer, std::size_t splice_marks, std::size_t written_size) {
     const std::vector<PosRange>& stretches = lexer.raw_stretches;
     if (stretches.empty()) return;
-    std::vector<TokenSpan>& overlays = lexer.overlays;
+    SpanList& overlays = lexer.overlays;
 
     // Both lists are in text order: one walk over the marks keeps those
     // outside every stretch, in place, then closes the gap.
@@ -75,7 +75,7 @@ void revert_splices_in_raw_strings(LexerState& lexer, std::size_t splice_marks, 
         const bool inside = s < stretches.size() && stretches[s].begin <= mark.begin;
         if (!inside) overlays[kept++] = mark;
     }
-    overlays.erase(overlays.begin() + std::ptrdiff_t(kept), overlays.begin() + std::ptrdiff_t(splice_marks));
+    overlays.erase(kept, splice_marks);
 
     // An unterminated raw string takes the rest of the text, and its span the
     // rest of the text as written: a splice at the very end is no unit of the

@@ -109,8 +109,8 @@ void Davavaraz::paint() {
         char_styles.wide.reset(new std::uint16_t[n + paint_slack]);
         paint_char_styles(lexer.tokens, lexer.overlays, paint_table, n, char_styles.wide.get());
     }
-    release(lexer.tokens);
-    release(lexer.overlays);
+    lexer.tokens.clear();
+    lexer.overlays.clear();
 }
 
 void Davavaraz::write(ByteSink& out) {

@@ -73,7 +73,7 @@ PaintTable make_paint_table(const ColorScheme& scheme) {
 // still blank, and it fills them with one index, the gap before it with blank.
 // Only where spans overlap are units looked up one by one.
 template <class Index>
-void paint_char_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenSpan>& overlays,
+void paint_char_styles(const SpanList& tokens, const SpanList& overlays,
                        const PaintTable& table, std::size_t length, Index* char_styles) {
     const std::ptrdiff_t n = std::ptrdiff_t(length);
     std::ptrdiff_t painted = 0;  // units before this one have their index
@@ -111,12 +111,12 @@ void paint_char_styles(const std::vector<TokenSpan>& tokens, const std::vector<T
     }
 }
 
-template void paint_char_styles(const std::vector<TokenSpan>&, const std::vector<TokenSpan>&, const PaintTable&,
+template void paint_char_styles(const SpanList&, const SpanList&, const PaintTable&,
                                 std::size_t, std::uint8_t*);
-template void paint_char_styles(const std::vector<TokenSpan>&, const std::vector<TokenSpan>&, const PaintTable&,
+template void paint_char_styles(const SpanList&, const SpanList&, const PaintTable&,
                                 std::size_t, std::uint16_t*);
 
-void paint_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenSpan>& overlays,
+void paint_styles(const SpanList& tokens, const SpanList& overlays,
                   const ColorScheme& scheme, std::size_t length, std::vector<TokenStyle>& char_styles) {
     const PaintTable table = make_paint_table(scheme);
     std::vector<std::uint16_t> indices(length + paint_slack);

@@ -46,15 +46,15 @@ inline constexpr std::size_t paint_slack = 16;
 /// Instantiated for one- and two-byte indices; `Index` must hold every index
 /// of the table.
 template <class Index>
-void paint_char_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenSpan>& overlays,
+void paint_char_styles(const SpanList& tokens, const SpanList& overlays,
                        const PaintTable& table, std::size_t length, Index* char_styles);
 
-extern template void paint_char_styles(const std::vector<TokenSpan>&, const std::vector<TokenSpan>&,
+extern template void paint_char_styles(const SpanList&, const SpanList&,
                                        const PaintTable&, std::size_t, std::uint8_t*);
-extern template void paint_char_styles(const std::vector<TokenSpan>&, const std::vector<TokenSpan>&,
+extern template void paint_char_styles(const SpanList&, const SpanList&,
                                        const PaintTable&, std::size_t, std::uint16_t*);
 
 /// The same as full style records: replaces `char_styles` with `length`
 /// styles.
-void paint_styles(const std::vector<TokenSpan>& tokens, const std::vector<TokenSpan>& overlays,
+void paint_styles(const SpanList& tokens, const SpanList& overlays,
                   const ColorScheme& scheme, std::size_t length, std::vector<TokenStyle>& char_styles);
