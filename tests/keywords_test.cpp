@@ -242,6 +242,30 @@ TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {
     EXPECT_EQ(lexer.last_identifier, 4);
 }
 
+TEST(RecordTokenTest, SpanListKeepsEverySpanAcrossItsBlocks) {
+    // More spans than one block holds: the list grows by whole blocks.
+    constexpr std::int32_t count = (1 << 21) + 3;
+    SpanList spans;
+    for (std::int32_t i = 0; i < count; ++i) spans.push_back({i % 19, i, i + 1, std::uint32_t(i), 0});
+    ASSERT_EQ(spans.size(), std::size_t(count));
+    for (const std::int32_t i : {0, (1 << 21) - 1, 1 << 21, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(spans[std::size_t(i)].begin, i);
+        EXPECT_EQ(spans[std::size_t(i)].type, i % 19);
+    }
+    EXPECT_EQ(spans.back().begin, count - 1);
+    std::int32_t expected = 0;
+    bool in_order = true;
+    for (const TokenSpan& s : spans) in_order &= s.begin == expected++;
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(expected, count);
+    const SpanList copy = spans;
+    EXPECT_EQ(copy.size(), spans.size());
+    EXPECT_EQ(copy[std::size_t(count) - 2].text_begin, std::uint32_t(count - 2));
+    spans.clear();
+    EXPECT_TRUE(spans.empty());
+}
+
 TEST(RecordTokenTest, ContextFieldsFollowMainSpansOnly) {
     Recorder r("#include x\n1 y\nz");
     const auto after = [&](std::int32_t type, std::size_t first, std::size_t last) {
