@@ -1,5 +1,5 @@
 // Time per input unit of every stage of the pipeline and of the whole
-// colorize, on real code and on the degenerate inputs (NUL bytes, one long
+// colorize (lexing and colorize in modern syntax too), on real code and on the degenerate inputs (NUL bytes, one long
 // line, one huge comment, a line of identifiers, "/*" and "?" repeated), at
 // 1 and 10 MB, and with --large at 100 MB too. Each stage is timed on warm
 // input, its output area first touched inside the timing as in a real run;
@@ -8,7 +8,8 @@
 // Build: cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTESSOR_BUILD_BENCH=ON
 //        cmake --build build-bench --target pipeline_bench
 // Run:   build-bench/pipeline_bench [--large] [--benchmark_filter=REGEX]
-//        (names: STAGE/INPUT/UNITS, for example write/real_code/10485760)
+//        (names: STAGE/INPUT/UNITS, for example write/real_code/10485760 or
+//        colorize_modern/real_code/1048576)
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -122,7 +123,7 @@ Prepared& prepare(int input, std::size_t size) {
     q = std::make_unique<Prepared>();
     q->input = inputs[input].make(size);
     run_steps_before_lexing(std::u16string_view(q->input.data(), q->input.size()), q->lexer, q->display_text);
-    lex_source(q->lexer);
+    lex_source(q->lexer, q->display_text, Syntax::classic);
     q->lexed_tokens = q->lexer.tokens;
     fix_up_tokens(q->lexer);
     {
@@ -161,27 +162,30 @@ void rewrite(benchmark::State& state, int input) {
         LexerState lexer;
         lexer.text = p.normalized;
         state.ResumeTiming();
-        replace_trigraphs(lexer);
+        replace_trigraphs(lexer, Syntax::classic);
         remove_line_splices(lexer);
         benchmark::DoNotOptimize(lexer.text.data());
     }
     finish(state, p.input.size());
 }
 
-// The grammar and the recording of every span, into fresh span arrays.
-void lex(benchmark::State& state, int input) {
+// The grammar and the recording of every span, into fresh span lists.
+void lex_in(benchmark::State& state, int input, Syntax syntax) {
     Prepared& p = prepare(input, std::size_t(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
         LexerState lexer;
         Text16 display_text;
-        run_steps_before_lexing(std::u16string_view(p.input.data(), p.input.size()), lexer, display_text);
+        run_steps_before_lexing(std::u16string_view(p.input.data(), p.input.size()), lexer, display_text, syntax);
         state.ResumeTiming();
-        lex_source(lexer);
+        lex_source(lexer, display_text, syntax);
         benchmark::DoNotOptimize(lexer.tokens.size());
     }
     finish(state, p.input.size());
 }
+
+void lex(benchmark::State& state, int input) { lex_in(state, input, Syntax::classic); }
+void lex_modern(benchmark::State& state, int input) { lex_in(state, input, Syntax::modern); }
 
 void fix_up(benchmark::State& state, int input) {
     Prepared& p = prepare(input, std::size_t(state.range(0)));
@@ -219,12 +223,17 @@ void write(benchmark::State& state, int input) {
 }
 
 // The whole pipeline, text in, HTML out in blocks.
-void colorize(benchmark::State& state, int input) {
+void colorize_in(benchmark::State& state, int input, bool modern_syntax) {
     Prepared& p = prepare(input, std::size_t(state.range(0)));
     DiscardSink sink;
-    for (auto _ : state) colorize_text(p.input.data(), p.input.size(), scheme, Options{}, sink);
+    Options options;
+    options.modern_syntax = modern_syntax;
+    for (auto _ : state) colorize_text(p.input.data(), p.input.size(), scheme, options, sink);
     finish(state, p.input.size());
 }
+
+void colorize(benchmark::State& state, int input) { colorize_in(state, input, false); }
+void colorize_modern(benchmark::State& state, int input) { colorize_in(state, input, true); }
 
 }  // namespace
 
@@ -244,6 +253,8 @@ int main(int argc, char** argv) {
     const std::pair<const char*, void (*)(benchmark::State&, int)> stages[] = {
         {"normalize", normalize}, {"rewrite", rewrite}, {"lex", lex},           {"fix_up", fix_up},
         {"paint", paint},         {"write", write},     {"colorize", colorize},
+        // The stages the modern grammar changes.
+        {"lex_modern", lex_modern}, {"colorize_modern", colorize_modern},
     };
     // Input by input, so that each is made once for all its stages.
     for (int i = 0; i < int(std::size(inputs)); ++i) {
