@@ -13,6 +13,8 @@ out=$(mkdir -p "${1:-$root/doc/pictures}" && cd "${1:-$root/doc/pictures}" && pw
 panels=(
     "schemes|examples/sample.cpp|built-in scheme|"
     "schemes|examples/sample.cpp|--color_file:examples/dark.scheme|--color_file:examples/dark.scheme"
+    "modern|examples/modern.cpp|by default|"
+    "modern|examples/modern.cpp|--modern_syntax|--modern_syntax"
 )
 
 # Pixels per CSS pixel: sharp on high-density screens, scaled down elsewhere.

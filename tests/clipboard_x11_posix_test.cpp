@@ -162,9 +162,16 @@ protected:
         if (old_wayland_) ::setenv("WAYLAND_DISPLAY", old_wayland_->c_str(), 1);
     }
 
+    /// Puts `bytes` on the clipboard as `target`, and waits until it is there:
+    /// xclip ends before the copy of itself it leaves behind has taken the
+    /// selection, and a busy machine can show the difference.
     void set_clipboard(const std::string& target, const std::string& bytes) {
         const Ran ran = run_program({xclip_, "-in", "-selection", "clipboard", "-target", target}, bytes, true);
         ASSERT_EQ(ran.status, 0);
+        for (int tries = 0; read_clipboard(target) != bytes; ++tries) {
+            ASSERT_LT(tries, 1000) << "xclip did not take the clipboard";
+            ::usleep(10'000);
+        }
     }
     /// The clipboard's targets, one per line, sorted; "" when no one owns it.
     std::string targets() {
@@ -186,6 +193,10 @@ protected:
         const Ran ran = run_program({xclip_, "-out", "-selection", "clipboard", "-target", target}, "");
         EXPECT_EQ(ran.status, 0) << "reading " << target;
         return ran.out;
+    }
+    /// The clipboard's content of `target`; empty when it has none.
+    std::string read_clipboard(const std::string& target) {
+        return run_program({xclip_, "-out", "-selection", "clipboard", "-target", target}, "").out;
     }
 
     /// What file mode writes for `bytes` saved as UTF-8 with a mark.

@@ -23,7 +23,9 @@
 //    setter takes the selection and leaves a copy of itself in the
 //    background that serves it after the tool has ended; that copy gets
 //    none of the tool's descriptors, so a caller reading the tool's output
-//    sees its end when the tool ends.
+//    sees its end when the tool ends. The setter may end before that copy
+//    has taken the selection, so the output is read back until it is there:
+//    when the tool has ended, a paste gives the HTML.
 #include "platform/clipboard.h"
 
 #include <fcntl.h>
@@ -220,11 +222,15 @@ struct ReadResult {
     int exit_code = -1;
     std::string out;
     std::string err;
+    /// The bytes the helper wrote to its standard output, kept or not.
+    std::size_t out_size = 0;
 };
 
 /// Runs a helper that writes what it read to its standard output, and
-/// collects both its output streams until it ends or the time is up.
-ReadResult run_reader(const Command& command) {
+/// collects both its output streams until it ends or the time is up. With
+/// `keep` false the streams are only counted (out_size), and nothing is
+/// allocated.
+ReadResult run_reader(const Command& command, bool keep = true) {
     ReadResult result;
     const Clock::time_point deadline = Clock::now() + read_time_limit;
     int out_pipe[2], err_pipe[2];
@@ -258,7 +264,8 @@ ReadResult run_reader(const Command& command) {
             char buffer[65536];
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
-                sinks[i]->append(buffer, std::size_t(n));
+                if (i == 0) result.out_size += std::size_t(n);
+                if (keep) sinks[i]->append(buffer, std::size_t(n));
             } else if (n == 0 || errno != EINTR) {
                 fds[i].fd = -1;
                 --open_count;
@@ -285,6 +292,36 @@ bool run_setter(const Command& command, int input) {
     if (!child.start(command, input, null_out.get(), null_out.get())) return false;
     int exit_code = -1;
     return child.wait_until(deadline, exit_code) && exit_code == 0;
+}
+
+/// Sleeps a little between two looks at the clipboard.
+void pause_briefly() {
+    const timespec pause{0, 20'000'000};
+    ::nanosleep(&pause, nullptr);
+}
+
+/// Waits until reading with `read` gives exactly `bytes`: the setters hand
+/// the selection to a copy of themselves in the background, and may end
+/// before that copy has taken it. False when the time is up first.
+bool selection_holds(const Command& read, std::string_view bytes) {
+    const Clock::time_point deadline = Clock::now() + put_time_limit;
+    while (true) {
+        const ReadResult r = run_reader(read);
+        if (r.outcome == ReadResult::Outcome::ended && r.exit_code == 0 && r.out == bytes) return true;
+        if (Clock::now() >= deadline) return false;
+        pause_briefly();
+    }
+}
+
+/// selection_holds for the empty text, without allocating.
+bool selection_holds_nothing(const Command& read) {
+    const Clock::time_point deadline = Clock::now() + put_time_limit;
+    while (true) {
+        const ReadResult r = run_reader(read, false);
+        if (r.outcome == ReadResult::Outcome::ended && r.exit_code == 0 && r.out_size == 0) return true;
+        if (Clock::now() >= deadline) return false;
+        pause_briefly();
+    }
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -345,6 +382,8 @@ public:
 private:
     bool choose_helpers(ClipboardOutput output, std::string& reason);
     ClipboardPutStatus put(std::string_view bytes, bool as_html);
+    /// The helper command that prints the clipboard's content of `target`.
+    Command read_command(const char* target) const;
 
     Helper helper_ = Helper::xclip;
     std::string paste_program_;  // wl-paste, xclip or xsel
@@ -355,8 +394,10 @@ private:
     std::string xsel_text_;
     const TextTarget* target_ = nullptr;
     Text16 text_;
-    /// Built in open(): close() runs it and may not allocate.
+    /// Built in open(): close() runs them and may not allocate. `check_clear_`
+    /// reads the text back where clearing is done in the background (xclip).
     Command clear_;
+    Command check_clear_;
     bool emptied_ = false;
     bool put_done_ = false;
 };
@@ -411,6 +452,7 @@ ClipboardOpenStatus HelperClipboard::open(ClipboardOutput output, std::string& r
         // xclip cannot drop the selection; an empty text is what pastes
         // as nothing.
         clear_ = Command({copy_program_, "-in", "-selection", "clipboard", "-target", "UTF8_STRING"});
+        check_clear_ = read_command("UTF8_STRING");
         break;
     case Helper::xsel:
         list = Command({paste_program_, "--output", "--clipboard"});
@@ -469,12 +511,7 @@ bool HelperClipboard::lock_unicode_text(std::u16string_view& units) {
     if (helper_ == Helper::xsel) {
         bytes.swap(xsel_text_);
     } else {
-        // wl-paste ends what it prints with a line end unless told not to.
-        const Command read =
-            helper_ == Helper::wayland
-                ? Command({paste_program_, "--no-newline", "--type", target_->name})
-                : Command({paste_program_, "-out", "-selection", "clipboard", "-target", target_->name});
-        ReadResult result = run_reader(read);
+        ReadResult result = run_reader(read_command(target_->name));
         if (result.outcome != ReadResult::Outcome::ended || result.exit_code != 0) return false;
         bytes.swap(result.out);
     }
@@ -484,16 +521,32 @@ bool HelperClipboard::lock_unicode_text(std::u16string_view& units) {
     return true;
 }
 
+Command HelperClipboard::read_command(const char* target) const {
+    switch (helper_) {
+    case Helper::wayland:
+        // wl-paste ends what it prints with a line end unless told not to.
+        return Command({paste_program_, "--no-newline", "--type", target});
+    case Helper::xclip:
+        return Command({paste_program_, "-out", "-selection", "clipboard", "-target", target});
+    case Helper::xsel:
+        break;
+    }
+    return Command({paste_program_, "--output", "--clipboard"});
+}
+
 ClipboardPutStatus HelperClipboard::put(std::string_view bytes, bool as_html) {
     std::vector<std::string> args{copy_program_};
+    const char* target = "UTF8_STRING";
     switch (helper_) {
     case Helper::wayland:
         // A type is given: left to itself wl-copy guesses one from the
         // content, and HTML would go as HTML.
-        args.insert(args.end(), {"--type", as_html ? "text/html" : "text/plain"});
+        target = as_html ? "text/html" : "text/plain";
+        args.insert(args.end(), {"--type", target});
         break;
     case Helper::xclip:
-        args.insert(args.end(), {"-in", "-selection", "clipboard", "-target", as_html ? "text/html" : "UTF8_STRING"});
+        if (as_html) target = "text/html";
+        args.insert(args.end(), {"-in", "-selection", "clipboard", "-target", target});
         break;
     case Helper::xsel:
         args.insert(args.end(), {"--input", "--clipboard"});
@@ -510,6 +563,9 @@ ClipboardPutStatus HelperClipboard::put(std::string_view bytes, bool as_html) {
         ::lseek(::fileno(spool.get()), 0, SEEK_SET) != 0)
         return ClipboardPutStatus::not_locked;
     if (!run_setter(command, ::fileno(spool.get()))) return ClipboardPutStatus::refused;
+    // The tool's end must mean the HTML is there to paste, even when the
+    // setter's background copy is slow to take the selection.
+    if (!selection_holds(read_command(target), bytes)) return ClipboardPutStatus::refused;
     put_done_ = true;
     return ClipboardPutStatus::put;
 }
@@ -518,7 +574,8 @@ void HelperClipboard::close() noexcept {
     Text16().swap(text_);
     if (emptied_ && !put_done_ && !clear_.empty()) {
         const Fd null_in(open_null(O_RDONLY));
-        if (null_in.get() >= 0) run_setter(clear_, null_in.get());
+        if (null_in.get() >= 0 && run_setter(clear_, null_in.get()) && !check_clear_.empty())
+            selection_holds_nothing(check_clear_);
     }
     emptied_ = put_done_ = false;
 }

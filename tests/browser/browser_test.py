@@ -159,6 +159,36 @@ TOKEN_PROBES = [
 ]
 
 
+# Sampled characters of tests/browser/modern.cpp, which is colorized both with
+# --modern_syntax and without it. Each row: what it is, the needle and index
+# as above, the token types that paint the character with --modern_syntax,
+# and those that paint it by default. Where the two differ, a reader sees
+# what the switch changes: the inside of a raw string, past its embedded
+# quotes and ')"', is one string, not identifiers and punctuators.
+MODERN_PROBES = [
+    ("import opening a line", "import <", 0, ["keyword"], ["id"]),
+    ("header name after import", "<vector>", 1, ["header_name"], ["id"]),
+    ("newer keyword", "constexpr", 0, ["keyword"], ["id"]),
+    ("raw string prefix", "R\"json", 0, ["string_lit"], ["id"]),
+    ("raw string after an embedded quote", "\"say\"", 1, ["string_lit"], ["id"]),
+    ("raw string at an embedded )\"", ")\" there", 0, ["string_lit"], ["punct"]),
+    ("raw string on its second line", "\"to\":", 4, ["string_lit"], ["punct"]),
+    ("raw string's closing delimiter", "})json", 2, ["string_lit"], ["id"]),
+    ("u8 prefix", "u8\"", 0, ["string_lit"], ["id"]),
+    ("universal character name in a u8 string", "\\u00e9", 2,
+     ["string_lit", "ucn"], ["string_lit", "ucn"]),
+    ("digit separator", "1'000'000ULL", 1, ["number"], ["char_lit"]),
+    ("digit after a separator", "1'000'000ULL", 6, ["number"], ["number", "num_prefix"]),
+    ("suffix after separated digits", "1'000'000ULL", 9,
+     ["number", "num_suffix"], ["number", "num_suffix"]),
+    ("user-defined suffix of a number", "250ms", 3, ["number", "num_suffix"], ["id"]),
+    ("user-defined suffix with an underscore", "3_km", 1, ["number", "num_suffix"], ["id"]),
+    ("user-defined suffix of a string", "\"id\"sv", 4, ["string_lit"], ["id"]),
+    ("C++20 keyword", "co_await", 0, ["keyword"], ["id"]),
+    ("identifier", "resume", 0, ["id"], ["id"]),
+]
+
+
 @dataclasses.dataclass
 class Case:
     name: str
@@ -173,6 +203,10 @@ CASES = [
     Case("dark scheme", ["--color_file:examples/dark.scheme"],
          lambda: read_scheme_file(os.path.join(ROOT, "examples/dark.scheme"), BUILT_IN),
          "tests/browser/tokens.cpp", TOKEN_PROBES),
+    Case("modern syntax", ["--modern_syntax"], lambda: BUILT_IN, "tests/browser/modern.cpp",
+         [(what, needle, at, modern, False) for what, needle, at, modern, _ in MODERN_PROBES]),
+    Case("modern code by default", [], lambda: BUILT_IN, "tests/browser/modern.cpp",
+         [(what, needle, at, classic, False) for what, needle, at, _, classic in MODERN_PROBES]),
 ]
 
 # The page script: reports what the browser made of the fragment into the
