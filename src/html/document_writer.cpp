@@ -449,6 +449,9 @@ public:
         text_.append(step, '\0');
     }
 
+    /// True when the entry's runs are written without any tag.
+    bool empty(std::size_t entry) const { return tags_[entry].open_size == 0 && tags_[entry].close_size == 0; }
+
     void put_open(BlockOut& out, std::size_t entry) const {
         const Tags& t = tags_[entry];
         put(out, t.open_at, t.open_size);
@@ -492,16 +495,23 @@ void write_runs(HtmlWriter& writer, const StylePalette& palette, const Index* st
     }
 
     const RunTags tags(writer, palette);
+    // A run is written bare when it is whitespace only, whatever its style,
+    // or when its style needs no tag (the enclosing color, no background,
+    // neither bold nor italic). Bare runs in a row go out as one stretch.
+    auto bare = [&](std::uint32_t run, std::size_t begin) { return !(run & 1) || tags.empty(styles[begin]); };
     std::size_t b = 0;
-    for (std::size_t r = 0; r < runs.count; ++r) {
-        const std::uint32_t run = runs.ends[r];
-        const std::size_t e = run >> 1;
-        // Whitespace-only runs are written bare, whatever their style.
-        const bool tagged = run & 1;
-        const Index style = styles[b];
-        if (tagged) tags.put_open(out, style);
-        write_units(chars, units + b, units + e);
-        if (tagged) tags.put_close(out, style);
+    for (std::size_t r = 0; r < runs.count;) {
+        std::uint32_t run = runs.ends[r++];
+        std::size_t e = run >> 1;
+        if (bare(run, b)) {
+            while (r < runs.count && bare(runs.ends[r], e)) e = runs.ends[r++] >> 1;
+            write_units(chars, units + b, units + e);
+        } else {
+            const Index style = styles[b];
+            tags.put_open(out, style);
+            write_units(chars, units + b, units + e);
+            tags.put_close(out, style);
+        }
         b = e;
     }
 

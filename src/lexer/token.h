@@ -3,6 +3,7 @@
 // (one span per token, left to right); the rest are overlays painted on top.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -95,6 +96,16 @@ public:
     void swap(SpanList& other) noexcept {
         blocks_.swap(other.blocks_);
         std::swap(size_, other.size_);
+    }
+
+    /// Calls f(span) for every span in order, a block at a time.
+    template <class F>
+    void for_each(F f) const {
+        for (std::size_t b = 0; b * block_size < size_; ++b) {
+            const TokenSpan* p = blocks_[b].get();
+            const TokenSpan* end = p + std::min(block_size, size_ - b * block_size);
+            for (; p != end; ++p) f(*p);
+        }
     }
 
     template <class List, class Span>

@@ -31,9 +31,13 @@ void fill(Index* p, std::size_t from, std::size_t to, std::uint16_t index) {
         std::fill(p + from, p + to, Index(index));
         return;
     }
-    Index pattern[per_store];
-    std::fill(pattern, pattern + per_store, Index(index));
-    for (std::size_t k = from; k < to; k += per_store) std::memcpy(p + k, pattern, sizeof pattern);
+    // Eight bytes of the index over and over, stored twice per step.
+    constexpr std::uint64_t ones = sizeof(Index) == 1 ? 0x0101010101010101ull : 0x0001000100010001ull;
+    const std::uint64_t pattern = std::uint64_t(index) * ones;
+    for (std::size_t k = from; k < to; k += per_store) {
+        std::memcpy(p + k, &pattern, 8);
+        std::memcpy(p + k + per_store / 2, &pattern, 8);
+    }
 }
 
 }  // namespace
@@ -77,20 +81,20 @@ void paint_char_styles(const SpanList& tokens, const SpanList& overlays,
                        const PaintTable& table, std::size_t length, Index* char_styles) {
     const std::ptrdiff_t n = std::ptrdiff_t(length);
     std::ptrdiff_t painted = 0;  // units before this one have their index
-    for (const TokenSpan& span : tokens) {
-        if (std::uint32_t(span.type) >= std::uint32_t(token_type_count)) continue;
+    tokens.for_each([&](const TokenSpan& span) {
+        if (std::uint32_t(span.type) >= std::uint32_t(token_type_count)) return;
         // Spans lie inside the text by construction; the clamp only keeps a
         // faulty span from writing outside it.
         const std::ptrdiff_t b = std::max<std::ptrdiff_t>(span.begin, 0);
         const std::ptrdiff_t e = std::min<std::ptrdiff_t>(span.end, n);
-        if (b >= e) continue;
+        if (b >= e) return;
         const std::uint16_t* row = table.row(span.type);
         const std::uint16_t over_blank = row[0];
         if (b >= painted) {
             fill(char_styles, std::size_t(painted), std::size_t(b), 0);
             fill(char_styles, std::size_t(b), std::size_t(e), over_blank);
             painted = e;
-            continue;
+            return;
         }
         const std::ptrdiff_t overlap_end = std::min(e, painted);
         for (std::ptrdiff_t k = b; k < overlap_end; ++k) char_styles[k] = Index(row[char_styles[k]]);
@@ -98,17 +102,17 @@ void paint_char_styles(const SpanList& tokens, const SpanList& overlays,
             fill(char_styles, std::size_t(painted), std::size_t(e), over_blank);
             painted = e;
         }
-    }
+    });
     fill(char_styles, std::size_t(painted), length, 0);
 
-    for (const TokenSpan& span : overlays) {
+    overlays.for_each([&](const TokenSpan& span) {
         // The first overlay type has a slot in the scheme but is never painted.
-        if (span.type <= first_overlay_type || span.type >= token_type_count) continue;
+        if (span.type <= first_overlay_type || span.type >= token_type_count) return;
         const std::ptrdiff_t b = std::max<std::ptrdiff_t>(span.begin, 0);
         const std::ptrdiff_t e = std::min<std::ptrdiff_t>(span.end, n);
         const std::uint16_t* row = table.row(span.type);
         for (std::ptrdiff_t k = b; k < e; ++k) char_styles[k] = Index(row[char_styles[k]]);
-    }
+    });
 }
 
 template void paint_char_styles(const SpanList&, const SpanList&, const PaintTable&,
