@@ -20,12 +20,12 @@ bool colorize_file(const char* input_path, const char* output_path, const ColorS
         if (!read_file_bytes(input_path, bytes)) return false;
         if (!bytes.empty()) decode_source(bytes.data(), bytes.size(), text);
     }
-    // The whole result is collected before the output is touched. The
+    // The whole result is collected before the output is touched, in room
+    // for what real code gives (under three bytes of HTML per unit), so that
+    // the buffer is not copied as it grows; untouched room costs nothing. The
     // decoded text goes to the pipeline, which lets it go once it has
     // normalised the line ends.
     ByteBuffer result;
-    // Room for what real code gives (under three bytes of HTML per unit), so
-    // that the buffer is not copied as it grows; untouched room costs nothing.
     result.reserve(3 * text.size() + 4096);
     BufferSink sink(result);
     colorize_text(std::move(text), scheme, options, sink);

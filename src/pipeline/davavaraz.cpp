@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "lexer/cpp_grammar.h"
 #include "lexer/keywords.h"
@@ -88,7 +89,7 @@ void Davavaraz::rewrite(Pass pass) {
 const Text16& Davavaraz::shown_text() const { return display_text.empty() ? lexer.text : display_text; }
 
 // After the fix-ups nothing reads the working texts or the maps again (the
-// spans' text pointers included): their memory goes back before painting.
+// spans' text indices included): their memory goes back before painting.
 void Davavaraz::release_working_texts() {
     if (display_text.empty())
         display_text.swap(lexer.text);
