@@ -17,8 +17,11 @@
 #   --nul-size BYTES      memory run: the file of NUL bytes (default 5000000)
 #   --line-size BYTES     memory run: the single line of "int a;" (default 100000000)
 #   --degenerate-size BYTES  memory run: each degenerate input (default 10000000)
-#   --scaling "BYTES ..." memory run: sizes of real code for the time per byte
+#   --scaling "BYTES ..." memory run: sizes for the time per byte
 #                         (default "1000000 10000000 100000000")
+#   --scaling-inputs "NAME ..."  memory run: inputs for the time per byte, of
+#                         real, comment, identifiers, openers, questions
+#                         (default all five)
 #
 # Default run: builds the tool in Release into build-bench/, the floor escaper
 # and bench/run_stats.cpp with g++ -O2, installs the peers and gnuplot when
@@ -31,9 +34,10 @@
 # Memory run (--memory): peak resident memory per input byte of the tool's
 # first variant (and of the floor) on real code, a small real-code file, NUL
 # bytes, one long line and the degenerate inputs of lexer_bench.cpp, then wall
-# time per input byte of real code at each --scaling size. Prints the tables and writes them to
-# DIR/memory.md. About a minute on 2 idle cores; the 100 MB cases take most
-# of it and up to 4.2 GB of memory.
+# time per input byte of real code and of the degenerate inputs at each
+# --scaling size. Prints the tables and writes them to DIR/memory.md. A few
+# minutes on 2 idle cores; the 100 MB cases take most of it and up to 2 GB of
+# memory.
 #
 # Inputs and outputs live in build-bench/compare/; each output is deleted as
 # soon as it was measured. MB means 10^6 bytes, MiB 2^20.
@@ -73,6 +77,7 @@ nul_size=5000000
 line_size=100000000
 degenerate_size=10000000
 scaling_sizes="1000000 10000000 100000000"
+scaling_inputs="real comment identifiers openers questions"
 
 usage() {
     sed -n '/^# Usage:/,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'
@@ -92,6 +97,7 @@ while [ $# -gt 0 ]; do
     --line-size) line_size="$2"; shift 2 ;;
     --degenerate-size) degenerate_size="$2"; shift 2 ;;
     --scaling) scaling_sizes="$2"; shift 2 ;;
+    --scaling-inputs) scaling_inputs="$2"; shift 2 ;;
     -h | --help) usage 0 ;;
     *) echo "unknown option: $1" >&2; usage 2 >&2 ;;
     esac
@@ -103,6 +109,9 @@ for n in "$rounds" "$size" "$slow_size" "$small_size" "$nul_size" "$line_size" \
 done
 [ "$memory" = 1 ] || [ "$slow_size" -le "$size" ] || { echo "--slow-size is larger than --size" >&2; exit 2; }
 [ "$degenerate_size" -ge 4 ] || { echo "--degenerate-size must be at least 4" >&2; exit 2; }
+for n in $scaling_sizes; do
+    [ "$n" -ge 4 ] || { echo "--scaling sizes must be at least 4" >&2; exit 2; }
+done
 
 build="$root/build-bench"
 work="$build/compare"
@@ -150,6 +159,28 @@ make_real_code() {
 make_repeated() {
     local unit="$1" bytes="$2" file="$3"
     head -c "$bytes" < <(yes -- "$unit" | tr -d '\n') >"$file"
+}
+
+# The inputs of the time per byte, by name: real code, or a degenerate input
+# of lexer_bench.cpp, at exactly SIZE bytes.
+make_input() {
+    local name="$1" bytes="$2" file="$3"
+    case "$name" in
+    real) make_real_code "$bytes" "$file" ;;
+    comment) { printf '/*'; head -c "$((bytes - 4))" < <(yes -- "comment text " | tr -d '\n'); printf '*/'; } >"$file" ;;
+    identifiers) make_repeated "alpha beta_1 \$gamma " "$bytes" "$file" ;;
+    openers) make_repeated "/*" "$bytes" "$file" ;;
+    questions) make_repeated "?" "$bytes" "$file" ;;
+    esac
+}
+input_label() {
+    case "$1" in
+    real) echo "real code" ;;
+    comment) echo "one comment" ;;
+    identifiers) echo "one line of identifiers" ;;
+    openers) echo "\`/*\` repeated" ;;
+    questions) echo "\`?\` repeated" ;;
+    esac
 }
 
 # --- measuring ---------------------------------------------------------------
@@ -227,10 +258,9 @@ if [ "$memory" = 1 ]; then
     head -c "$nul_size" /dev/zero >"$work/nul.cpp"
     make_repeated "int a;" "$line_size" "$work/line.cpp"
     # The degenerate inputs of bench/lexer_bench.cpp.
-    { printf '/*'; head -c "$((degenerate_size - 4))" < <(yes -- "comment text " | tr -d '\n'); printf '*/'; } >"$work/comment.cpp"
-    make_repeated "alpha beta_1 \$gamma " "$degenerate_size" "$work/identifiers.cpp"
-    make_repeated "/*" "$degenerate_size" "$work/openers.cpp"
-    make_repeated "?" "$degenerate_size" "$work/questions.cpp"
+    for i in comment identifiers openers questions; do
+        make_input "$i" "$degenerate_size" "$work/$i.cpp"
+    done
 
     cases=(
         "real.cpp|real code (the corpus)"
@@ -281,36 +311,47 @@ if [ "$memory" = 1 ]; then
     done
     {
         echo
-        echo "## Time per input byte on real code"
+        echo "## Time per input byte"
         echo
-        echo "Median of $rounds interleaved rounds; the inputs are the corpus cut or repeated to each size."
-        echo "User and system are the process's CPU time in user space and in the kernel (page faults,"
-        echo "reading and writing the files)."
+        echo "Median of $rounds interleaved rounds; real code is the corpus cut or repeated to each size,"
+        echo "the degenerate inputs are those of the memory table above at each size. User and system are"
+        echo "the process's CPU time in user space and in the kernel (page faults, reading and writing"
+        echo "the files, the result file's sync)."
         echo
-        echo "| size (bytes) | tool wall (s) | tool ns per byte | user ns per byte | system ns per byte | tool peak RSS per byte | floor wall (s) | floor ns per byte | tool ÷ floor |"
-        echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+        echo "| input | size (bytes) | tool wall (s) | tool ns per byte | user ns per byte | system ns per byte | tool peak RSS per byte | floor wall (s) | floor ns per byte | tool ÷ floor |"
+        echo "|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     } >>"$report"
-    for s in $scaling_sizes; do
-        make_real_code "$s" "$work/scale_$s.cpp"
+    for i in $scaling_inputs; do
+        case "$i" in
+        real | comment | identifiers | openers | questions) ;;
+        *) echo "unknown --scaling-inputs name: $i" >&2; exit 2 ;;
+        esac
+        for s in $scaling_sizes; do
+            make_input "$i" "$s" "$work/scale_${i}_$s.cpp"
+        done
     done
     for ((r = 1; r <= rounds; r++)); do
         echo "  round $r of $rounds" >&2
-        for s in $scaling_sizes; do
-            measure "tool_$s" "$work/scale_$s.cpp" "$tool_template"
-            measure "floor_$s" "$work/scale_$s.cpp" "$floor {in} {out}"
+        for i in $scaling_inputs; do
+            for s in $scaling_sizes; do
+                measure "tool_${i}_$s" "$work/scale_${i}_$s.cpp" "$tool_template"
+                measure "floor_${i}_$s" "$work/scale_${i}_$s.cpp" "$floor {in} {out}"
+            done
         done
     done
-    for s in $scaling_sizes; do
-        t=$(median "tool_$s" 2)
-        f=$(median "floor_$s" 2)
-        k=$(median "tool_$s" 5)
-        u=$(median "tool_$s" 3)
-        y=$(median "tool_$s" 4)
-        printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$s" "$(calc %.3f "$t")" \
-            "$(calc %.1f "$t * 1e9 / $s")" "$(calc %.1f "$u * 1e9 / $s")" "$(calc %.1f "$y * 1e9 / $s")" \
-            "$(calc %.1f "$k * 1024 / $s")" "$(calc %.3f "$f")" \
-            "$(calc %.1f "$f * 1e9 / $s")" "$(calc %.2f "$t / $f")" >>"$report"
-        rm -f "$work/scale_$s.cpp"
+    for i in $scaling_inputs; do
+        for s in $scaling_sizes; do
+            t=$(median "tool_${i}_$s" 2)
+            f=$(median "floor_${i}_$s" 2)
+            k=$(median "tool_${i}_$s" 5)
+            u=$(median "tool_${i}_$s" 3)
+            y=$(median "tool_${i}_$s" 4)
+            printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "$(input_label "$i")" "$s" "$(calc %.3f "$t")" \
+                "$(calc %.1f "$t * 1e9 / $s")" "$(calc %.1f "$u * 1e9 / $s")" "$(calc %.1f "$y * 1e9 / $s")" \
+                "$(calc %.1f "$k * 1024 / $s")" "$(calc %.3f "$f")" \
+                "$(calc %.1f "$f * 1e9 / $s")" "$(calc %.2f "$t / $f")" >>"$report"
+            rm -f "$work/scale_${i}_$s.cpp"
+        done
     done
     rm -f "$work"/{real,small,nul,line,comment,identifiers,openers,questions}.cpp
     cp "$report" "$out_dir/memory.md"

@@ -69,15 +69,10 @@ Text16 make_input(int kind, std::size_t size) {
     }
 }
 
-// Text that has been through the passes before lexing, in a fresh lexer state
-// whose span arrays already hold touched memory for `tokens` and `overlays`
-// spans, so that the timing sees the grammar and not the first touch of pages.
-void prepare(LexerState& lexer, Text16& display_text, const Text16& input, std::size_t tokens,
-             std::size_t overlays, Syntax syntax) {
-    lexer.tokens.resize(tokens);
-    lexer.tokens.clear();
-    lexer.overlays.resize(overlays);
-    lexer.overlays.clear();
+// Text that has been through the passes before lexing, in a fresh lexer state.
+// The span lists grow by blocks, so the timing sees the grammar and the
+// first touch of the blocks, not a copy of a growing array.
+void prepare(LexerState& lexer, Text16& display_text, const Text16& input, Syntax syntax) {
     run_steps_before_lexing(std::u16string_view(input.data(), input.size()), lexer, display_text, syntax);
 }
 
@@ -90,21 +85,13 @@ void lex(benchmark::State& state, int kind, Syntax syntax = Syntax::classic) {
         return;
     }
     Text16 display_text;
-    std::size_t tokens = 0, overlays = 0;
-    {
-        LexerState first;
-        prepare(first, display_text, input, 0, 0, syntax);
-        lex_source(first, display_text, syntax);
-        tokens = first.tokens.size();
-        overlays = first.overlays.size();
-    }
     for (auto _ : state) {
         state.PauseTiming();
         LexerState lexer;
-        prepare(lexer, display_text, input, tokens, overlays, syntax);
+        prepare(lexer, display_text, input, syntax);
         state.ResumeTiming();
         lex_source(lexer, display_text, syntax);
-        benchmark::DoNotOptimize(lexer.tokens.data());
+        benchmark::DoNotOptimize(lexer.tokens.size());
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(input.size()));
     state.SetComplexityN(state.range(0));

@@ -359,22 +359,22 @@ TEST_F(HtmlTest, FromPaintedSpans) {
     struct Case {
         const char* name;
         std::u16string text;
-        std::vector<TokenSpan> tokens, overlays;
+        SpanList tokens, overlays;
         std::string html;
     };
     const Case cases[] = {
         {"include line: header-name green wins the tie against directive blue",
          u"#include <x.h>\n",
-         {{directive, 0, 1, nullptr, nullptr},
-          {directive, 1, 8, nullptr, nullptr},
-          {header_name, 9, 14, nullptr, nullptr},
-          {newline, 14, 15, nullptr, nullptr}},
+         {{directive, 0, 1, 0, 0},
+          {directive, 1, 8, 0, 0},
+          {header_name, 9, 14, 0, 0},
+          {newline, 14, 15, 0, 0}},
          {},
          "<font color=#006400><font color=#0000C8>#include</font> &lt;x.h&gt;\r\n</font>"},
         {"escape inside a string literal",
          u"\"a\\n\"",
-         {{string_lit, 0, 5, nullptr, nullptr}},
-         {{esq_seq, 2, 4, nullptr, nullptr}},
+         {{string_lit, 0, 5, 0, 0}},
+         {{esq_seq, 2, 4, 0, 0}},
          "<font color=#006400>\"a<b><font color=#00C8C8>\\n</font></b>\"</font>"},
     };
     for (const Case& c : cases) {

@@ -24,7 +24,8 @@ bool is_word_start(char16_t c) {
 }
 bool is_word_char(char16_t c) { return is_word_start(c) || (c >= '0' && c <= '9'); }
 
-// A lexer state holding `source` as its text with the identity map, and a
+// A lexer state holding `source` as its text with the identity map (an empty
+// one), and a
 // lexer-shaped driver that records spans in the order the grammar would:
 // blanks skipped, LF as newline, comments as overlays, the header name only
 // while include_context holds, words as id, digit runs as numbers, "##" and
@@ -34,7 +35,6 @@ struct Recorder {
 
     explicit Recorder(std::string_view source) {
         lexer.text.assign(source.begin(), source.end());
-        for (std::int32_t i = 0; i < std::int32_t(lexer.text.size()); ++i) lexer.text_map.push_back({i, i + 1});
         lexer.last_identifier = -1;
         lexer.include_context = false;
     }
@@ -86,7 +86,7 @@ struct Recorder {
 std::string lex_tokens(std::string_view source, bool fix_up) {
     Recorder r(source);
     r.lex();
-    if (fix_up) fix_up_tokens(r.lexer.tokens);
+    if (fix_up) fix_up_tokens(r.lexer);
     return serialize(r.lexer.tokens);
 }
 
@@ -220,8 +220,9 @@ TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {
     LexerState lexer;
     const std::u16string lexed = u"#define x\nabcd";
     lexer.text.assign(lexed.begin(), lexed.end());
-    lexer.text_map = {{0, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11},
-                   {11, 12}, {12, 13}, {13, 14}, {16, 17}, {17, 18}};
+    lexer.text_map.add(0, 0, 3);    // '#' for "??="
+    lexer.text_map.add(1, 3, 1);    // "define x", LF, "ab"
+    lexer.text_map.add(12, 16, 1);  // "cd" after the splice
     lexer.last_identifier = -1;
     lexer.include_context = false;
     const Char16* t = lexer.text.data();
@@ -235,10 +236,34 @@ TEST(RecordTokenTest, MapsThroughTextMapAndRoutesByType) {
 
     EXPECT_EQ(serialize(lexer.tokens), "directive[0,3) directive[3,9) id[10,11) newline[11,12) id[12,18)");
     EXPECT_EQ(serialize(lexer.overlays), "trigraph[0,3)");
-    // The text pointers delimit the characters as lexed.
-    EXPECT_EQ(lexer.tokens[4].text_begin, t + 10);
-    EXPECT_EQ(lexer.tokens[4].text_end, t + 14);
+    // The text indices delimit the characters as lexed.
+    EXPECT_EQ(lexer.tokens[4].text_begin, 10u);
+    EXPECT_EQ(lexer.tokens[4].text_end, 14u);
     EXPECT_EQ(lexer.last_identifier, 4);
+}
+
+TEST(RecordTokenTest, SpanListKeepsEverySpanAcrossItsBlocks) {
+    // More spans than one block holds: the list grows by whole blocks.
+    constexpr std::int32_t count = (1 << 21) + 3;
+    SpanList spans;
+    for (std::int32_t i = 0; i < count; ++i) spans.push_back({i % 19, i, i + 1, std::uint32_t(i), 0});
+    ASSERT_EQ(spans.size(), std::size_t(count));
+    for (const std::int32_t i : {0, (1 << 21) - 1, 1 << 21, count - 1}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(spans[std::size_t(i)].begin, i);
+        EXPECT_EQ(spans[std::size_t(i)].type, i % 19);
+    }
+    EXPECT_EQ(spans.back().begin, count - 1);
+    std::int32_t expected = 0;
+    bool in_order = true;
+    for (const TokenSpan& s : spans) in_order &= s.begin == expected++;
+    EXPECT_TRUE(in_order);
+    EXPECT_EQ(expected, count);
+    const SpanList copy = spans;
+    EXPECT_EQ(copy.size(), spans.size());
+    EXPECT_EQ(copy[std::size_t(count) - 2].text_begin, std::uint32_t(count - 2));
+    spans.clear();
+    EXPECT_TRUE(spans.empty());
 }
 
 TEST(RecordTokenTest, ContextFieldsFollowMainSpansOnly) {

@@ -25,7 +25,7 @@ struct Lexed {
     explicit Lexed(const std::u16string& source) {
         run_steps_before_lexing(source, lexer, display_text);
         lex_source(lexer);
-        fix_up_tokens(lexer.tokens);
+        fix_up_tokens(lexer);
     }
 };
 

@@ -25,7 +25,7 @@ struct ModernLexed {
     explicit ModernLexed(const std::u16string& source) {
         run_steps_before_lexing(source, lexer, display_text, Syntax::modern);
         lex_modern_source(lexer, display_text);
-        fix_up_tokens(lexer.tokens);
+        fix_up_tokens(lexer);
     }
 };
 

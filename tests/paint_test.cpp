@@ -38,7 +38,7 @@ std::string describe(const TokenStyle& s) {
 struct Painter {
     ColorScheme scheme;
     std::size_t length;
-    std::vector<TokenSpan> tokens, overlays;
+    SpanList tokens, overlays;
 
     explicit Painter(std::size_t length_in) : length(length_in) { set_default_scheme(scheme); }
 
@@ -52,7 +52,7 @@ struct Painter {
 };
 
 TokenSpan span(std::int32_t type, std::int32_t begin, std::int32_t end) {
-    return TokenSpan{type, begin, end, nullptr, nullptr};
+    return TokenSpan{type, begin, end, 0, 0};
 }
 
 const std::string blank = "(FFFFFF)/(000000)";
@@ -80,7 +80,7 @@ TEST(PaintTest, LaterTokenSetsColorsEarlierFlagsRemain) {
 TEST(PaintTest, OverlaysGoOverEveryToken) {
     struct Case {
         const char* name;
-        std::vector<TokenSpan> tokens, overlays;
+        SpanList tokens, overlays;
         std::vector<std::string> expected;
     };
     const Case cases[] = {

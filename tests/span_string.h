@@ -20,7 +20,7 @@ inline const char* type_name(std::int32_t type) {
 }
 
 /// Each span as type[begin,end), in array order, separated by blanks.
-inline std::string serialize(const std::vector<TokenSpan>& spans) {
+inline std::string serialize(const SpanList& spans) {
     std::string s;
     for (const TokenSpan& t : spans) {
         if (!s.empty()) s += ' ';

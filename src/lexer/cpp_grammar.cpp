@@ -331,8 +331,6 @@ auto modern_token_rule(ModernRules& rules, LexerState* lx) {
 
 // What every run starts with: span storage, and the lexer's context afresh.
 void start_lexing(LexerState& lexer) {
-    lexer.tokens.reserve(lexer.text.size() / 5);
-    lexer.overlays.reserve(lexer.text.size() / 20);
     lexer.last_identifier = -1;
     lexer.include_context = false;
 }

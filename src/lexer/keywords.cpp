@@ -119,13 +119,15 @@ static_assert(modern_word_table.word_count == modern_word_table.all_words.size()
 static_assert(3 * modern_word_table.word_count < modern_word_table.size);
 static_assert(modern_word_table.longest_probe <= 4, "the hash clusters the table's words");
 
-bool span_text_is(const TokenSpan& span, Word16 w) {
-    return Word16(span.text_begin, std::size_t(span.text_end - span.text_begin)) == w;
+// Spans hold indices into the lexed text.
+bool span_text_is(const Text16& text, const TokenSpan& span, Word16 w) {
+    return span.text_end - span.text_begin == w.size() &&
+           Word16(text.data() + span.text_begin, w.size()) == w;
 }
 
 // True when no main span but a line feed stands before index i of `tokens`
 // on its line (i may be the size, for a span about to be appended).
-bool opens_line(const std::vector<TokenSpan>& tokens, std::size_t i) {
+bool opens_line(const SpanList& tokens, std::size_t i) {
     return i == 0 || tokens[i - 1].type == newline;
 }
 
@@ -153,7 +155,7 @@ namespace {
 template <Syntax syntax>
 std::int32_t classify(LexerState& lexer, const Char16* first, const Char16* last) {
     constexpr bool modern = syntax == Syntax::modern;
-    std::vector<TokenSpan>& tokens = lexer.tokens;
+    SpanList& tokens = lexer.tokens;
     const unsigned flags = modern ? modern_word_flags(first, last) : word_flags(first, last);
     const Word16 word(first, std::size_t(last - first));
 
@@ -164,7 +166,7 @@ std::int32_t classify(LexerState& lexer, const Char16* first, const Char16* last
     //    and comments between them add no span, so they do not interfere.
     if (!tokens.empty()) {
         TokenSpan& hash = tokens.back();
-        if (hash.type == punct && span_text_is(hash, u"#") && opens_line(tokens, tokens.size() - 1)) {
+        if (hash.type == punct && span_text_is(lexer.text, hash, u"#") && opens_line(tokens, tokens.size() - 1)) {
             if (word == u"include") lexer.include_context = true;
             if constexpr (modern)
                 if (is_one_of(word, modern_header_directives)) lexer.include_context = true;
@@ -179,7 +181,7 @@ std::int32_t classify(LexerState& lexer, const Char16* first, const Char16* last
     if (modern && (flags & word_module)) {
         const std::size_t n = tokens.size();
         const bool first_on_line = opens_line(tokens, n);
-        const bool after_export = n > 0 && span_text_is(tokens[n - 1], u"export") && opens_line(tokens, n - 1);
+        const bool after_export = n > 0 && span_text_is(lexer.text, tokens[n - 1], u"export") && opens_line(tokens, n - 1);
         if (first_on_line || after_export) {
             if (word == u"import") lexer.include_context = true;
             return keyword;
@@ -191,7 +193,7 @@ std::int32_t classify(LexerState& lexer, const Char16* first, const Char16* last
     if ((flags & word_pair_second) && lexer.last_identifier != -1) {
         TokenSpan& previous = tokens[std::size_t(lexer.last_identifier)];
         for (const ContextKeywordPair& pair : context_keyword_pairs) {
-            if (pair.word == word && span_text_is(previous, pair.previous)) {
+            if (pair.word == word && span_text_is(lexer.text, previous, pair.previous)) {
                 previous.type = keyword;
                 return keyword;
             }
@@ -212,19 +214,21 @@ std::int32_t classify_modern_word(LexerState& lexer, const Char16* first, const 
     return classify<Syntax::modern>(lexer, first, last);
 }
 
-bool opens_header_test(const std::vector<TokenSpan>& tokens) {
-    if (tokens.empty()) return false;
-    const TokenSpan& before = tokens.back();
-    return span_text_is(before, u"__has_include") || span_text_is(before, u"__has_embed");
+bool opens_header_test(const LexerState& lexer) {
+    if (lexer.tokens.empty()) return false;
+    const TokenSpan& before = lexer.tokens.back();
+    return span_text_is(lexer.text, before, u"__has_include") || span_text_is(lexer.text, before, u"__has_embed");
 }
 
-void fix_up_tokens(std::vector<TokenSpan>& tokens) {
+void fix_up_tokens(LexerState& lexer) {
+    SpanList& tokens = lexer.tokens;
+    const Text16& text = lexer.text;
     const std::size_t n = tokens.size();
     for (std::size_t i = 0; i < n; ++i) {
         TokenSpan& span = tokens[i];
 
         // A "#" alone on its line: no word followed it to make it a directive.
-        if (span.type == punct && span_text_is(span, u"#") &&
+        if (span.type == punct && span_text_is(text, span, u"#") &&
             (i == 0 || tokens[i - 1].type == newline) &&
             (i + 1 == n || tokens[i + 1].type == newline)) {
             span.type = directive;
@@ -232,8 +236,8 @@ void fix_up_tokens(std::vector<TokenSpan>& tokens) {
         }
 
         // The operand of __identifier( is a name, even when spelled as a keyword.
-        if (span.type == keyword && span_text_is(span, u"__identifier") && i + 2 < n &&
-            tokens[i + 1].type == punct && span_text_is(tokens[i + 1], u"(") &&
+        if (span.type == keyword && span_text_is(text, span, u"__identifier") && i + 2 < n &&
+            tokens[i + 1].type == punct && span_text_is(text, tokens[i + 1], u"(") &&
             tokens[i + 2].type == keyword) {
             tokens[i + 2].type = id;
         }

@@ -119,8 +119,9 @@ std::int32_t classify_modern_word(LexerState& lexer, const Char16* first, const 
 /// before it is the word "__has_include" or "__has_embed", whose operand may
 /// be a header name. Blanks and comments between them add no span; a line
 /// end does.
-bool opens_header_test(const std::vector<TokenSpan>& tokens);
+bool opens_header_test(const LexerState& lexer);
 
 /// After lexing: a "#" alone on its line becomes a directive, and a keyword
-/// right after "__identifier(" an identifier. Changes types only.
-void fix_up_tokens(std::vector<TokenSpan>& tokens);
+/// right after "__identifier(" an identifier. Changes the types in
+/// `lexer.tokens` only.
+void fix_up_tokens(LexerState& lexer);

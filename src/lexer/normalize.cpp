@@ -9,12 +9,19 @@
 #include "lexer/normalize.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
-#include <iterator>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TESSOR_NORMALIZE_SSE2 1
+#endif
 
 #include "lexer/token_model.h"
 
@@ -42,25 +49,22 @@ std::int32_t first_trigraph(const Text16& text) {
     return static_cast<std::int32_t>(text.size());
 }
 
-// The map entries [i, i + 1) for a run of units copied unchanged, as an
-// iterator, so that a whole run goes into the map in one insert.
-struct UnitRanges {
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = PosRange;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const PosRange*;
-    using reference = PosRange;
-
-    std::int32_t i;
-
-    PosRange operator*() const { return {i, i + 1}; }
-    UnitRanges& operator++() {
-        ++i;
-        return *this;
+// The index of the first CR or U+FEFF in [p, end), or end: the only units
+// that make line-end normalisation change anything (an LF changes only
+// together with a CR). Eight units at a time where the machine allows.
+const Char16* find_cr_or_bom(const Char16* p, const Char16* end) {
+#ifdef TESSOR_NORMALIZE_SSE2
+    const __m128i crs = _mm_set1_epi16(std::int16_t(cr));
+    const __m128i boms = _mm_set1_epi16(std::int16_t(byte_order_mark));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, crs), _mm_cmpeq_epi16(v, boms)));
+        if (mask != 0) return p + std::countr_zero(unsigned(mask)) / 2;
     }
-    UnitRanges operator++(int) { return UnitRanges{i++}; }
-    friend bool operator==(UnitRanges a, UnitRanges b) { return a.i == b.i; }
-};
+#endif
+    while (p != end && *p != cr && *p != byte_order_mark) ++p;
+    return p;
+}
 
 }  // namespace
 
@@ -69,33 +73,38 @@ void normalize_newlines(LexerState& lexer, const Char16* source, std::size_t cou
     Text16& text = lexer.text;
     lexer.text_map.clear();
     // The text only shrinks: size it once, write in place, cut it at the end.
+    // The source may be `text` itself: nothing is ever written ahead of where
+    // it is read.
     text.resize(count);
     Char16* out = text.data();
+    const Char16* const end = source + count;
 
-    std::size_t i = 0;
-    while (i < count) {
-        const Char16 c = source[i];
-        // Everything above CR but U+FEFF stands for itself: one test settles
-        // nearly every unit.
-        if (c > cr && c != byte_order_mark) {
-            *out++ = c;
-            ++i;
+    const Char16* p = source;
+    while (p != end) {
+        // Everything up to the next CR or U+FEFF stands for itself, every LF
+        // included: copied in one go, or left where it is.
+        const Char16* special = find_cr_or_bom(p, end);
+        const bool after_stretch = special != p;
+        if (after_stretch) {
+            const std::size_t k = std::size_t(special - p);
+            if (out != p) std::memmove(out, p, k * sizeof(Char16));
+            out += k;
+            p = special;
+        }
+        if (p == end) break;
+        if (*p == byte_order_mark) {
+            ++p;  // U+FEFF vanishes wherever it stands.
             continue;
         }
-        const bool has_next = i + 1 < count;
-        if (c == lf) {
-            // LF CR is one line end, tested before CR LF can claim the CR.
-            *out++ = lf;
-            i += (has_next && source[i + 1] == cr) ? 2 : 1;
-        } else if (c == cr) {
-            *out++ = lf;
-            i += (has_next && source[i + 1] == lf) ? 2 : 1;
-        } else if (c == byte_order_mark) {
-            ++i;  // U+FEFF vanishes wherever it stands.
-        } else {
-            *out++ = c;
-            ++i;
+        // A CR. An LF that stood for itself just before it makes the two one
+        // line end, LF CR, tested before CR LF can claim the CR. (An LF that
+        // a CR took with it never ends a stretch: the CR's step passes it.)
+        if (after_stretch && out[-1] == lf) {
+            ++p;
+            continue;
         }
+        *out++ = lf;
+        p += (p + 1 != end && p[1] == lf) ? 2 : 1;
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
 }
@@ -104,7 +113,7 @@ void replace_trigraphs(LexerState& lexer, Syntax syntax) {
     // On entry `text` equals display_text, so its indices are display positions.
     Text16& text = lexer.text;
     Text16& spare_text = lexer.spare_text;
-    std::vector<PosRange>& spare_map = lexer.spare_map;
+    PosMap& spare_map = lexer.spare_map;
     if (text.empty() || syntax == Syntax::modern) return;
     const std::int32_t n = static_cast<std::int32_t>(text.size());
     if (first_trigraph(text) == n) {
@@ -116,15 +125,14 @@ void replace_trigraphs(LexerState& lexer, Syntax syntax) {
     spare_text.clear();
     spare_map.clear();
     spare_text.reserve(text.size());
-    spare_map.reserve(text.size());
 
     const Char16* const base = text.data();
     std::int32_t r = 0;
     for (;;) {
         const std::int32_t p =
             static_cast<std::int32_t>(std::find(base + r, base + n, u'?') - base);
+        if (p > r) spare_map.add(std::int32_t(spare_text.size()), r, 1);
         spare_text.insert(spare_text.end(), base + r, base + p);
-        spare_map.insert(spare_map.end(), UnitRanges{r}, UnitRanges{p});
         if (p == n) break;
 
         if (n - p >= 3 && base[p + 1] == u'?') {
@@ -132,44 +140,39 @@ void replace_trigraphs(LexerState& lexer, Syntax syntax) {
             if (key != nullptr) {
                 // "???=" copies the first '?' on the way here and replaces the
                 // trigraph that starts at the second.
-                spare_map.push_back({p, p + 3});
-                lexer.overlays.push_back({trigraph, p, p + 3, nullptr, nullptr});
+                spare_map.add(std::int32_t(spare_text.size()), p, 3);
+                lexer.overlays.push_back({trigraph, p, p + 3, 0, 0});
                 spare_text.push_back(trigraph_values[key - trigraph_keys]);
                 r = p + 3;
                 continue;
             }
         }
+        spare_map.add(std::int32_t(spare_text.size()), p, 1);
         spare_text.push_back(u'?');
-        spare_map.push_back({p, p + 1});
         r = p + 1;
     }
     std::swap(text, spare_text);
-    std::swap(lexer.text_map, spare_map);
+    lexer.text_map.swap(spare_map);
 }
 
 void remove_line_splices(LexerState& lexer) {
-    // Map entries are copied, not re-based, so the final map still points
+    // Map stretches are copied, not re-based, so the final map still points
     // straight into display_text. A backslash that came from the trigraph for
     // '\' splices too; its span then covers the three trigraph units.
-    //
-    // When no trigraph was replaced the map is still empty, standing for the
-    // identity; it is built here only if a splice is removed.
     Text16& text = lexer.text;
-    std::vector<PosRange>& text_map = lexer.text_map;
+    PosMap& text_map = lexer.text_map;
     Text16& spare_text = lexer.spare_text;
-    std::vector<PosRange>& spare_map = lexer.spare_map;
+    PosMap& spare_map = lexer.spare_map;
     if (text.empty()) return;
     const std::size_t n = text.size();
-    const bool identity = text_map.empty();
     if (std::search(text.begin(), text.end(), splice.begin(), splice.end()) == text.end()) {
         // Without a splice the output would equal the input: keep the input,
-        // and an empty map as the identity.
+        // and its map.
         return;
     }
     spare_text.clear();
     spare_map.clear();
     spare_text.reserve(n);
-    spare_map.reserve(n);
 
     const Char16* const base = text.data();
     const Char16* const end = base + n;
@@ -179,22 +182,19 @@ void remove_line_splices(LexerState& lexer) {
         const Char16* p = std::find(r, end, u'\\');
         const std::int32_t from = std::int32_t(r - base);
         const std::int32_t to = std::int32_t(p - base);
+        spare_map.add_range(text_map, from, to, std::int32_t(spare_text.size()));
         spare_text.insert(spare_text.end(), r, p);
-        if (identity)
-            spare_map.insert(spare_map.end(), UnitRanges{from}, UnitRanges{to});
-        else
-            spare_map.insert(spare_map.end(), text_map.begin() + from, text_map.begin() + to);
         if (p == end) break;
         if (end - p >= 2 && p[1] == lf) {
             record_token(lexer, bslash_ln, p, p + 1);
             r = p + 2;
         } else {
             // A backslash before anything else, or as the last unit, stays.
+            spare_map.add_range(text_map, to, to + 1, std::int32_t(spare_text.size()));
             spare_text.push_back(*p);
-            spare_map.push_back(identity ? PosRange{to, to + 1} : text_map[to]);
             r = p + 1;
         }
     }
     std::swap(text, spare_text);
-    std::swap(text_map, spare_map);
+    text_map.swap(spare_map);
 }

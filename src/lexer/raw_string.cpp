@@ -55,15 +55,7 @@ bool RawStringRest::parse(ScanRange& r) const {
     }
     // Back into the lexed text, right after the closing quote: the unit whose
     // display range starts at the quote. Map entries start in rising order.
-    std::size_t closing_quote = end - 1;
-    if (!lexer->text_map.empty()) {
-        const auto map = lexer->text_map.begin();
-        closing_quote = std::size_t(std::partition_point(map + std::ptrdiff_t(quote), lexer->text_map.end(),
-                                                         [&](const PosRange& u) {
-                                                             return u.begin < std::int32_t(end - 1);
-                                                         }) -
-                                    map);
-    }
+    const std::size_t closing_quote = lexer->text_map.first_unit_from(std::int32_t(end - 1), text.size());
     r.cur = text.data() + closing_quote + 1;
     return true;
 }
@@ -71,7 +63,7 @@ bool RawStringRest::parse(ScanRange& r) const {
 void revert_splices_in_raw_strings(LexerState& lexer, std::size_t splice_marks, std::size_t written_size) {
     const std::vector<PosRange>& stretches = lexer.raw_stretches;
     if (stretches.empty()) return;
-    std::vector<TokenSpan>& overlays = lexer.overlays;
+    SpanList& overlays = lexer.overlays;
 
     // Both lists are in text order: one walk over the marks keeps those
     // outside every stretch, in place, then closes the gap.
@@ -83,7 +75,7 @@ void revert_splices_in_raw_strings(LexerState& lexer, std::size_t splice_marks, 
         const bool inside = s < stretches.size() && stretches[s].begin <= mark.begin;
         if (!inside) overlays[kept++] = mark;
     }
-    overlays.erase(overlays.begin() + std::ptrdiff_t(kept), overlays.begin() + std::ptrdiff_t(splice_marks));
+    overlays.erase(kept, splice_marks);
 
     // An unterminated raw string takes the rest of the text, and its span the
     // rest of the text as written: a splice at the very end is no unit of the

@@ -16,7 +16,8 @@ template <Syntax syntax>
 void record(LexerState& lexer, std::int32_t type, const Char16* first, const Char16* last) {
     const std::size_t i_first = std::size_t(first - lexer.text.data());
     const std::size_t i_last = std::size_t(last - lexer.text.data()) - 1;
-    TokenSpan span{type, lexer.display_range(i_first).begin, lexer.display_range(i_last).end, first, last};
+    TokenSpan span{type, lexer.display_range(i_first).begin, lexer.display_range(i_last).end,
+                   std::uint32_t(i_first), std::uint32_t(i_last + 1)};
 
     if (is_overlay_type(type)) {
         lexer.overlays.push_back(span);
@@ -37,7 +38,7 @@ void record(LexerState& lexer, std::int32_t type, const Char16* first, const Cha
         // Modern syntax: the operand of __has_include( may be a header name.
         if constexpr (syntax == Syntax::modern)
             if (type == punct && last - first == 1 && *first == u'(')
-                lexer.include_context = opens_header_test(lexer.tokens);
+                lexer.include_context = opens_header_test(lexer);
     }
     lexer.tokens.push_back(span);
 }
