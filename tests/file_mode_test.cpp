@@ -51,17 +51,50 @@ TEST(FileModeTest, ReadFileBytes) {
     }
 }
 
-// Pipes have a position but no size: the reader refuses them.
-TEST(FileModeTest, ReadFileBytesNeedsASize) {
-    TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const program_run::Result r = run_in(dir.path(), {"--no_logo", "fifo"}, [] {
-        // Keep a writer open so that opening the FIFO for reading does not wait.
-        ::open("fifo", O_RDWR);
-    });
-    EXPECT_EQ(r.out, "error: can't determine size of file\n");
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(list_dir(dir.path()), "fifo");
+// What is not a regular file ends the run at once with its message. Nothing
+// that could wait is opened (a FIFO without a writer would hold the open for
+// ever), and a device has no size to read: /dev/null is refused like
+// /dev/zero, not taken for an empty file. The deadline turns a hang into a
+// failure.
+TEST(FileModeTest, InputThatIsNoRegularFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expected_out;
+        int expected_status;
+        std::function<void()> in_child;
+    };
+    const std::string size_error = "error: can't determine size of file\n";
+    const std::string open_error = "error: can't open file for reading\n";
+    const Case cases[] = {
+        {"FIFO without a writer", {"--no_logo", "fifo"}, size_error, 255, {}},
+        // A writer keeps the FIFO open: it still has no size.
+        {"FIFO with a writer", {"--no_logo", "fifo"}, size_error, 255, [] { ::open("fifo", O_RDWR); }},
+        {"FIFO as color file", {"--no_logo", "--color_file:fifo", "a.cpp"},
+         size_error + "can't load options from 'fifo'\n", 1, {}},
+        {"directory", {"--no_logo", "sub"}, open_error, 255, {}},
+        {"directory as color file", {"--no_logo", "--color_file:sub", "a.cpp"},
+         open_error + "can't load options from 'sub'\n", 1, {}},
+        {"/dev/null", {"--no_logo", "/dev/null"}, size_error, 255, {}},
+        {"/dev/zero", {"--no_logo", "/dev/zero"}, size_error, 255, {}},
+        {"/dev/null as color file", {"--no_logo", "--color_file:/dev/null", "a.cpp"},
+         size_error + "can't load options from '/dev/null'\n", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir / "a.cpp", "int x;\n");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        std::filesystem::create_directory(dir / "sub");
+        program_run::RunHooks hooks{c.in_child, {}};
+        hooks.deadline = std::chrono::seconds(10);
+        const program_run::Result r = run_in(dir.path(), c.args, hooks);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.out, c.expected_out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.expected_status);
+        EXPECT_EQ(list_dir(dir.path()), "a.cpp fifo sub/");
+    }
 }
 
 constexpr const char* source = "int main() { return 0; }\n";

@@ -160,24 +160,43 @@ TEST_F(Win32FileTest, UnicodeNamesOpenForReading) {
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "int x;\n");
     }
     // A name that is not UTF-8 names nothing, rather than some other file.
-    EXPECT_EQ(open_file_for_reading(to_utf8(dir_ / "caf").append("\xE9.cpp").c_str()), nullptr);
+    const InputFile not_utf8 = open_file_for_reading(to_utf8(dir_ / "caf").append("\xE9.cpp").c_str());
+    EXPECT_EQ(not_utf8.status, InputFileStatus::not_opened);
+    EXPECT_EQ(not_utf8.file, nullptr);
+}
+
+// Only a file on a disk is read. A named pipe whose server never writes
+// would hold a read for ever, and a device has no size: both are refused
+// at once, as on every other system.
+TEST_F(Win32FileTest, OnlyFilesOnADiskAreRead) {
+    const std::wstring pipe_name =
+        L"\\\\.\\pipe\\tessor-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
 
     struct Case {
         const char* name;
         std::string path;
+        std::string message;
     };
+    const std::string open_error = "error: can't open file for reading\n";
+    const std::string size_error = "error: can't determine size of file\n";
     const Case refused[] = {
-        {"missing", to_utf8(path("\xD0\xBD\xD0\xB5\xD1\x82.cpp"))},
-        {"directory", to_utf8(dir_)},
-        {"empty path", ""},
+        {"missing", to_utf8(path("\xD0\xBD\xD0\xB5\xD1\x82.cpp")), open_error},
+        {"directory", to_utf8(dir_), open_error},
+        {"empty path", "", open_error},
+        {"named pipe without a writer", to_utf8(fs::path(pipe_name)), size_error},
+        {"NUL", "NUL", size_error},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> bytes;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(read_file_bytes(c.path.c_str(), bytes));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: can't open file for reading\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     }
+    ::CloseHandle(server);
 }
 
 TEST_F(Win32FileTest, ResultFileIsCreatedOrReplacedWhole) {
