@@ -1,10 +1,14 @@
 // File mode: reading the source file, and a result file that is replaced
 // whole or not at all, checked on the built executable.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +139,13 @@ TEST(FileModeTest, FailuresLeaveTheOutputAsItWas) {
          "error: can't open file for writing\n", "a.cpp out.html sub/"},
         {"output under a file", {"--no_logo", "a.cpp", "out.html/x"},
          "error: can't open file for writing\n", "a.cpp out.html sub/"},
+        // An empty name can never be created: nothing may be written
+        // anywhere, not even a temporary file in the current directory.
+        {"empty output path", {"--no_logo", "a.cpp", ""},
+         "error: can't open file for writing\n", "a.cpp out.html sub/"},
+        // The input is read first, so its error is the one reported.
+        {"missing input and empty output path", {"--no_logo", "missing.cpp", ""},
+         "error: can't open file for reading\n", "a.cpp out.html sub/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -115,6 +115,15 @@ std::string to_utf8(const fs::path& path) {
     return std::string(u8.begin(), u8.end());
 }
 
+/// What file mode does with the result file: open, one write, commit.
+enum class Outcome { written, not_opened, not_written };
+Outcome write_result(const std::string& path, const std::string& content) {
+    ResultFile file;
+    if (!file.open(path.c_str())) return Outcome::not_opened;
+    if (!file.write(content.data(), content.size()) || !file.commit()) return Outcome::not_written;
+    return Outcome::written;
+}
+
 /// A fresh directory under the system's temporary folder, removed with its content.
 class Win32FileTest : public testing::Test {
 protected:
@@ -204,10 +213,10 @@ TEST_F(Win32FileTest, ResultFileIsCreatedOrReplacedWhole) {
     for (const char* name : unicode_names) {
         SCOPED_TRACE(name);
         const std::string target = to_utf8(path(name));
-        ASSERT_EQ(write_result_file(target.c_str(), html.data(), html.size()), ResultFileStatus::written);
+        ASSERT_EQ(write_result(target, html), Outcome::written);
         EXPECT_EQ(read(path(name)), html);
         // Again over the file now there, with shorter content.
-        ASSERT_EQ(write_result_file(target.c_str(), "x", 1), ResultFileStatus::written);
+        ASSERT_EQ(write_result(target, "x"), Outcome::written);
         EXPECT_EQ(read(path(name)), "x");
     }
     // No temporary file is left beside the results.
@@ -218,9 +227,9 @@ TEST_F(Win32FileTest, ResultFileIsCreatedOrReplacedWhole) {
     // A relative path is taken from the current directory.
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const ResultFileStatus relative = write_result_file("plain.html", "y", 1);
+    const Outcome relative = write_result("plain.html", "y");
     fs::current_path(before);
-    EXPECT_EQ(relative, ResultFileStatus::written);
+    EXPECT_EQ(relative, Outcome::written);
     EXPECT_EQ(read(dir_ / "plain.html"), "y");
 }
 
@@ -240,18 +249,19 @@ TEST_F(Win32FileTest, FailuresLeaveEverythingAsItWas) {
     struct Case {
         const char* name;
         fs::path target;
-        ResultFileStatus expected;
+        Outcome expected;
     };
     const Case cases[] = {
-        {"directory does not exist", dir_ / "nodir" / "out.html", ResultFileStatus::not_opened},
-        {"target is a directory", dir_ / "sub", ResultFileStatus::not_opened},
-        {"target under a file", dir_ / "old.html" / "x", ResultFileStatus::not_opened},
-        {"read-only file", dir_ / "readonly.html", ResultFileStatus::not_opened},
+        {"directory does not exist", dir_ / "nodir" / "out.html", Outcome::not_opened},
+        {"target is a directory", dir_ / "sub", Outcome::not_opened},
+        {"target under a file", dir_ / "old.html" / "x", Outcome::not_opened},
+        {"read-only file", dir_ / "readonly.html", Outcome::not_opened},
+        {"empty path", fs::path(), Outcome::not_opened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.target == dir_ / "readonly.html" && !read_only_enforced) continue;
-        EXPECT_EQ(write_result_file(to_utf8(c.target).c_str(), "new", 3), c.expected);
+        EXPECT_EQ(write_result(to_utf8(c.target), "new"), c.expected);
         EXPECT_EQ(read(dir_ / "old.html"), old_content);
         EXPECT_EQ(read(dir_ / "readonly.html"), old_content);
         EXPECT_EQ(names(), (std::vector<std::string>{"old.html", "readonly.html", "sub"}));
@@ -264,11 +274,25 @@ TEST_F(Win32FileTest, FailuresLeaveEverythingAsItWas) {
     const HANDLE held = ::CreateFileW((dir_ / "old.html").c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const ResultFileStatus status = write_result_file(to_utf8(dir_ / "old.html").c_str(), "new", 3);
+    const Outcome status = write_result(to_utf8(dir_ / "old.html"), "new");
     ::CloseHandle(held);
-    EXPECT_NE(status, ResultFileStatus::written);
+    EXPECT_NE(status, Outcome::written);
     EXPECT_EQ(read(dir_ / "old.html"), old_content);
     EXPECT_EQ(names(), (std::vector<std::string>{"old.html", "readonly.html", "sub"}));
+}
+
+// A result file given up before its commit (a failed write, an exception)
+// takes its temporary file with it, and the old file stays.
+TEST_F(Win32FileTest, GivenUpResultFileLeavesNothing) {
+    write(dir_ / "old.html", "old");
+    {
+        ResultFile file;
+        ASSERT_TRUE(file.open(to_utf8(dir_ / "old.html").c_str()));
+        ASSERT_TRUE(file.write("new", 3));
+        EXPECT_EQ(names().size(), 2u);  // the temporary file is there meanwhile
+    }
+    EXPECT_EQ(read(dir_ / "old.html"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"old.html"}));
 }
 
 // Writing through a symbolic link replaces its target, and the link stays.
@@ -286,7 +310,7 @@ TEST_F(Win32FileTest, SymbolicLinkIsFollowed) {
         GTEST_SKIP() << "this system does not open files through symbolic links";
     ::CloseHandle(probe);
 
-    ASSERT_EQ(write_result_file(to_utf8(dir_ / "link.html").c_str(), "new", 3), ResultFileStatus::written);
+    ASSERT_EQ(write_result(to_utf8(dir_ / "link.html"), "new"), Outcome::written);
     const DWORD attributes = ::GetFileAttributesW((dir_ / "link.html").c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
     EXPECT_EQ(read(dir_ / "real" / "target.html"), "new");
@@ -298,9 +322,9 @@ TEST_F(Win32FileTest, SymbolicLinkIsFollowed) {
 TEST_F(Win32FileTest, DeviceTakesTheBytesDirectly) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const ResultFileStatus status = write_result_file("NUL", "<table>", 7);
+    const Outcome status = write_result("NUL", "<table>");
     fs::current_path(before);
-    EXPECT_EQ(status, ResultFileStatus::written);
+    EXPECT_EQ(status, Outcome::written);
     EXPECT_TRUE(names().empty());
 }
 

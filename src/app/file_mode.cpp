@@ -18,20 +18,19 @@ bool colorize_file(const char* input_path, const char* output_path, const ColorS
         if (!read_file_bytes(input_path, bytes)) return false;
         if (!bytes.empty()) decode_source(bytes.data(), bytes.size(), text);
     }
-    ByteBuffer result;
-    colorize_text(text.data(), text.size(), scheme, options, result);
-
-    // Only now is the output touched: nothing of it changes when reading or
-    // colorizing fails.
-    switch (write_result_file(output_path, result.data(), result.size())) {
-    case ResultFileStatus::written:
-        return true;
-    case ResultFileStatus::not_opened:
+    // The result is opened before the work, so that a path that can never be
+    // written fails at once; until the commit the old file is untouched (and
+    // the input, read already, may be the same file).
+    ResultFile result_file;
+    if (!result_file.open(output_path)) {
         report_error("can't open file for writing");
         return false;
-    case ResultFileStatus::not_written:
+    }
+    ByteBuffer result;
+    colorize_text(text.data(), text.size(), scheme, options, result);
+    if (!result_file.write(result.data(), result.size()) || !result_file.commit()) {
         report_error("can't write to file");
         return false;
     }
-    return false;
+    return true;
 }
