@@ -106,6 +106,12 @@ const char* const unicode_names[] = {
     "code-\xF0\x9F\x8E\xA8.cpp",                              // "code-🎨.cpp"
 };
 
+/// `path` up to and with its last backslash.
+std::wstring directory_prefix_of(const std::wstring& path) {
+    const std::size_t end = path.find_last_of(L"\\/");
+    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
 fs::path from_utf8(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -293,6 +299,45 @@ TEST_F(Win32FileTest, GivenUpResultFileLeavesNothing) {
     }
     EXPECT_EQ(read(dir_ / "old.html"), "old");
     EXPECT_EQ(names(), (std::vector<std::string>{"old.html"}));
+}
+
+// A process ended from outside while it writes (Ctrl-C, the task manager)
+// runs none of its own code, but the system deletes the temporary file as it
+// closes its handles. The tool itself runs here, the executable beside this
+// one, and is ended as soon as its temporary file appears.
+TEST_F(Win32FileTest, EndedProcessLeavesNoTemporaryFile) {
+    std::wstring exe(MAX_PATH, L'\0');
+    exe.resize(::GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
+    exe = directory_prefix_of(exe) + L"TessorDavavaraz.exe";
+    if (::GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the tool is not beside the test executable";
+
+    std::string source;
+    for (int i = 0; i < 40000; ++i) source += "int f" + std::to_string(i) + "(int a) { return a * 2; }  // line\n";
+    write(dir_ / "a.cpp", source);
+    write(dir_ / "out.html", "old");
+    std::wstring command = L"\"" + exe + L"\" --no_logo a.cpp out.html";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 dir_.c_str(), &startup, &process));
+    bool ended_midway = false;
+    while (::WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {
+        if (names().size() > 2) {
+            ended_midway = ::TerminateProcess(process.hProcess, 1) != 0;
+            break;
+        }
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ASSERT_TRUE(ended_midway) << "the run ended before its temporary file was seen";
+    // The system closes the handles of an ended process soon after, not
+    // always before the wait returns.
+    for (int tries = 0; tries < 500 && names().size() > 2; ++tries) ::Sleep(10);
+    EXPECT_EQ(read(dir_ / "out.html"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.cpp", "out.html"}));
 }
 
 // Writing through a symbolic link replaces its target, and the link stays.

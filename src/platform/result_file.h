@@ -21,10 +21,26 @@
 /// writing, such as a read-only one, is not replaced). When the path names
 /// something else (a terminal, a pipe, a device such as /dev/null or NUL),
 /// the blocks are written to it directly and nothing is replaced.
+///
+/// The temporary file must not outlive the process either. On POSIX, from
+/// open() to commit() or the destructor, SIGINT, SIGTERM and SIGHUP are held
+/// back on the calling thread, unless the caller ignores or blocks them
+/// already; one that comes meanwhile is noticed at the next write() or
+/// commit() (between blocks of at most a MiB), the temporary file is removed,
+/// and the signal is let through to take its usual effect: a default action
+/// ends the process as it would have, a handler of the caller's runs and the
+/// call returns false. A signal that comes after the rename finds the new
+/// file in place. SIGXFSZ is held back likewise, so that the file-size limit
+/// fails a write (EFBIG) instead of ending the process; that signal is then
+/// consumed. On Windows the temporary file is marked to be deleted when it is
+/// closed until commit() clears the mark, so the system removes it however
+/// the process ends. Only an end that runs no code at all (SIGKILL, a power
+/// cut) can leave a temporary file, named .tessor-*, behind.
 class ResultFile {
 public:
     ResultFile();
-    /// Without a commit: removes the temporary file.
+    /// Without a commit: removes the temporary file, and lets held signals
+    /// through.
     ~ResultFile();
     ResultFile(const ResultFile&) = delete;
     ResultFile& operator=(const ResultFile&) = delete;
@@ -36,9 +52,9 @@ public:
     /// directory or a directory; nothing was created or changed then.
     bool open(const char* path);
 
-    /// Appends `size` bytes. False when they could not all be written; the
-    /// file is then given up (the temporary file removed) and every later
-    /// call returns false.
+    /// Appends `size` bytes. False when they could not all be written or a
+    /// held signal came; the file is then given up (the temporary file
+    /// removed) and every later call returns false.
     bool write(const char* data, std::size_t size);
 
     /// Flushes and syncs the content and puts the file in place. False when

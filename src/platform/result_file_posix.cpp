@@ -1,9 +1,12 @@
 // The result file on POSIX systems: a temporary file beside the target,
 // written in blocks, synced, given the target's owner and permission bits and
-// renamed over it.
+// renamed over it; the signals that would end the process meanwhile are held
+// back until the temporary file is gone or in place.
 #include "platform/result_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +17,9 @@
 #include <string>
 
 namespace {
+
+/// The most written between two looks for a held signal.
+constexpr std::size_t block_limit = std::size_t(1) << 20;
 
 /// Writes all bytes, riding out short writes and interrupted calls.
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -54,6 +60,18 @@ std::string final_link_target(const char* path) {
     return current;
 }
 
+/// The signals that end a process by default and that a user sends to stop
+/// a run: a temporary file must not survive them.
+constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool ignored(int signal) {
+    struct sigaction action;
+    return ::sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+           action.sa_handler == SIG_IGN;
+}
+
+bool is_member(const sigset_t& set, int signal) { return ::sigismember(&set, signal) == 1; }
+
 }  // namespace
 
 struct ResultFile::State {
@@ -61,13 +79,61 @@ struct ResultFile::State {
     /// The file being written, while it exists; empty when writing in place.
     std::string temp_path;
     std::string target;
+    /// What open() added to the thread's signal mask, and of that what a
+    /// write or commit looks for (the stopping signals).
+    sigset_t held;
+    sigset_t watched;
+    bool holding = false;
 
-    /// Closes and removes what was written.
+    /// Holds back the stopping signals the caller neither ignores nor blocks,
+    /// and SIGXFSZ.
+    void hold_signals() {
+        sigset_t current;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &current);
+        ::sigemptyset(&held);
+        ::sigemptyset(&watched);
+        for (const int signal : stopping_signals) {
+            if (is_member(current, signal) || ignored(signal)) continue;
+            ::sigaddset(&held, signal);
+            ::sigaddset(&watched, signal);
+        }
+        if (!is_member(current, SIGXFSZ)) ::sigaddset(&held, SIGXFSZ);
+        holding = ::pthread_sigmask(SIG_BLOCK, &held, nullptr) == 0;
+    }
+
+    /// A stopping signal came while held.
+    bool interrupted() const {
+        if (!holding) return false;
+        sigset_t pending;
+        if (::sigpending(&pending) != 0) return false;
+        for (const int signal : stopping_signals)
+            if (is_member(watched, signal) && is_member(pending, signal)) return true;
+        return false;
+    }
+
+    /// Lets the held signals through: a pending stopping signal takes effect
+    /// now. A pending SIGXFSZ has already failed its write and is consumed.
+    void release_signals() {
+        if (!holding) return;
+        holding = false;
+        sigset_t pending;
+        if (is_member(held, SIGXFSZ) && ::sigpending(&pending) == 0 && is_member(pending, SIGXFSZ)) {
+            sigset_t xfsz;
+            ::sigemptyset(&xfsz);
+            ::sigaddset(&xfsz, SIGXFSZ);
+            int consumed = 0;
+            ::sigwait(&xfsz, &consumed);
+        }
+        ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+    }
+
+    /// Closes and removes what was written, then lets the signals through.
     void give_up() {
         if (fd >= 0) ::close(fd);
         fd = -1;
         if (!temp_path.empty()) ::unlink(temp_path.c_str());
         temp_path.clear();
+        release_signals();
     }
 
     /// Terminals, pipes and devices cannot be replaced; they take the bytes
@@ -80,11 +146,15 @@ struct ResultFile::State {
     /// A new file beside `target`. `existing` describes the regular file now
     /// at `target`, or is null.
     bool create_temporary(const std::string& target_path, const struct stat* existing) {
+        // Held before the file exists, so that no signal can come between
+        // its creation and the hold.
+        hold_signals();
         target = target_path;
         temp_path = directory_of(target) + "/.tessor-XXXXXX";
         fd = ::mkstemp(temp_path.data());
         if (fd < 0) {
             temp_path.clear();
+            release_signals();
             return false;
         }
         // Ownership and mode are best effort: a file system that cannot hold
@@ -134,11 +204,20 @@ bool ResultFile::open(const char* path) {
 bool ResultFile::write(const char* data, std::size_t size) {
     State& s = *state_;
     if (s.fd < 0) return false;
-    if (!write_all(s.fd, data, size)) {
-        s.give_up();
-        return false;
+    for (;;) {
+        if (s.interrupted()) {
+            s.give_up();
+            return false;
+        }
+        if (size == 0) return true;
+        const std::size_t block = std::min(size, block_limit);
+        if (!write_all(s.fd, data, block)) {
+            s.give_up();
+            return false;
+        }
+        data += block;
+        size -= block;
     }
-    return true;
 }
 
 bool ResultFile::commit() {
@@ -149,15 +228,20 @@ bool ResultFile::commit() {
         s.fd = -1;
         return closed;
     }
-    // A file system that cannot sync (EINVAL) has still taken the bytes.
-    bool ok = ::fsync(s.fd) == 0 || errno == EINVAL;
+    // A file system that cannot sync (EINVAL) has still taken the bytes. A
+    // signal that came while the file was synced is still seen before the
+    // rename.
+    bool ok = !s.interrupted();
+    if (ok && ::fsync(s.fd) != 0 && errno != EINVAL) ok = false;
     if (::close(s.fd) != 0) ok = false;
     s.fd = -1;
+    if (ok && s.interrupted()) ok = false;
     if (ok && ::rename(s.temp_path.c_str(), s.target.c_str()) != 0) ok = false;
     if (!ok) {
         s.give_up();
         return false;
     }
     s.temp_path.clear();
+    s.release_signals();
     return true;
 }

@@ -1,5 +1,6 @@
-// The result file on Windows: a temporary file beside the target, written,
-// flushed to the disk and moved over the target in one step.
+// The result file on Windows: a temporary file beside the target, marked to
+// be deleted when closed until it is complete, written, flushed to the disk
+// and moved over the target in one step.
 #include "platform/result_file.h"
 
 #include <string>
@@ -68,14 +69,15 @@ std::wstring directory_prefix(const std::wstring& path) {
     return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
 }
 
-/// A new, empty file beside `target`, created exclusively, open for writing; its path goes to `temp_path`.
+/// A new, empty file beside `target`, created exclusively, open for writing
+/// and for deletion; its path goes to `temp_path`.
 HANDLE create_temporary_beside(const std::wstring& target, std::wstring& temp_path) {
     const std::wstring prefix = directory_prefix(target) + L".tessor-" +
                                 std::to_wstring(::GetCurrentProcessId()) + L"-";
     const ULONGLONG start = ::GetTickCount64();
     for (ULONGLONG attempt = 0; attempt < 100; ++attempt) {
         temp_path = prefix + std::to_wstring(start + attempt) + L".tmp";
-        const HANDLE file = ::CreateFileW(temp_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        const HANDLE file = ::CreateFileW(temp_path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
     }
@@ -99,6 +101,14 @@ std::wstring final_path_of(HANDLE file) {
     return std::wstring();
 }
 
+/// Marks `file` to be deleted once its last handle is closed, or clears the
+/// mark; needs DELETE access.
+bool set_delete_on_close(HANDLE file, bool delete_it) {
+    FILE_DISPOSITION_INFO info{};
+    info.DeleteFile = delete_it ? TRUE : FALSE;
+    return ::SetFileInformationByHandle(file, FileDispositionInfo, &info, sizeof info) != 0;
+}
+
 }  // namespace
 
 struct ResultFile::State {
@@ -106,6 +116,8 @@ struct ResultFile::State {
     /// The file being written, while it exists; empty when writing in place.
     std::wstring temp_path;
     std::wstring target;
+    /// The temporary file is marked to be deleted when closed.
+    bool marked = false;
 
     /// Closes and removes what was written.
     void give_up() {
@@ -114,7 +126,8 @@ struct ResultFile::State {
         temp_path.clear();
     }
 
-    /// A new file beside `target_path`.
+    /// A new file beside `target_path`, marked to be deleted when closed, so
+    /// that the system removes it however the process ends before commit().
     bool create_temporary(const std::wstring& target_path) {
         target = target_path;
         const HANDLE created = create_temporary_beside(target, temp_path);
@@ -123,6 +136,9 @@ struct ResultFile::State {
             return false;
         }
         file.reset(created);
+        // Best effort: where the mark cannot be set, the destructor still
+        // removes the file on every way out that runs code.
+        marked = set_delete_on_close(file.get(), true);
         return true;
     }
 };
@@ -180,6 +196,9 @@ bool ResultFile::commit() {
     if (s.temp_path.empty()) return s.file.close();
 
     bool ok = ::FlushFileBuffers(s.file.get()) != 0;
+    // The mark comes off only now: a process that ends between this and the
+    // move leaves at worst a complete file behind, never a partial one.
+    if (ok && s.marked && !set_delete_on_close(s.file.get(), false)) ok = false;
     if (!s.file.close()) ok = false;
     // WRITE_THROUGH: the call returns once the move is on the disk too.
     if (ok && !::MoveFileExW(s.temp_path.c_str(), s.target.c_str(),
