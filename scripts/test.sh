@@ -6,7 +6,8 @@
 # output ends with one summary line per stage and the total.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh python3 groff-base pkg-config
+# xvfb and xclip: clipboard mode is tested on a private X display.
+bash scripts/deps.sh python3 groff-base pkg-config xvfb xclip
 # The browser checks need Debian's Chromium; where it cannot be installed
 # they report themselves skipped.
 bash scripts/deps.sh chromium || echo "test: chromium could not be installed, the browser checks will be skipped"

@@ -45,6 +45,8 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
     const std::string too_many = "error: more than two file specified\n" + usage;
     const std::string both = "error: specified both filenames and --use_clipboard\n";
     const std::string no_input = "error: can't open file for reading\n";
+    const std::string no_display = "error: no clipboard: DISPLAY and WAYLAND_DISPLAY are not set\n";
+    const std::string rich_alone = "error: --rich_clipboard needs --use_clipboard\n";
     const auto unrecognized = [](const std::string& arg) {
         return "error, unrecognized option \"" + arg + "\"\n" + usage;
     };
@@ -74,8 +76,16 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
          unrecognized("--bogus"), 255, "a.cpp"},
         {"file and clipboard", {"a.cpp", "--use_clipboard"}, both, 255, "a.cpp"},
         {"clipboard and file", {"--use_clipboard", "a.cpp"}, both, 255, "a.cpp"},
-        {"clipboard", {"--use_clipboard"},
-         banner + "error: clipboard is not available on this platform\n", 255, "a.cpp"},
+        {"clipboard without a display", {"--use_clipboard"}, banner + no_display, 255, "a.cpp"},
+        {"rich clipboard", {"--use_clipboard", "--rich_clipboard"}, banner + no_display, 255, "a.cpp"},
+        {"rich clipboard before clipboard", {"--rich_clipboard", "--no_logo", "--use_clipboard"}, no_display,
+         255, "a.cpp"},
+        {"rich clipboard alone", {"--rich_clipboard"}, rich_alone, 255, "a.cpp"},
+        {"rich clipboard with a file", {"a.cpp", "--rich_clipboard"}, rich_alone, 255, "a.cpp"},
+        {"rich clipboard, clipboard and a file", {"--rich_clipboard", "a.cpp", "--use_clipboard"}, both, 255,
+         "a.cpp"},
+        {"rich clipboard matched whole", {"--rich_clipboard=1", "--use_clipboard"},
+         unrecognized("--rich_clipboard=1"), 255, "a.cpp"},
         {"empty scheme path", {"--color_file:"}, no_input + "can't load options from ''\n", 1, "a.cpp"},
         {"missing scheme file ends the run at once", {"--colors_file:none.txt", "a.cpp", "-x"},
          no_input + "can't load options from 'none.txt'\n", 1, "a.cpp"},
@@ -90,7 +100,11 @@ TEST(CliTest, ArgumentsMessagesAndStatuses) {
         SCOPED_TRACE(c.name);
         program_run::TempDir dir;
         program_run::write_file(dir / "a.cpp", source);
-        const program_run::Result r = program_run::run_in(dir.path(), c.args);
+        // Whatever desktop the tests run in, clipboard mode finds none.
+        const program_run::Result r = program_run::run_in(dir.path(), c.args, [] {
+            ::unsetenv("DISPLAY");
+            ::unsetenv("WAYLAND_DISPLAY");
+        });
         EXPECT_EQ(r.out, c.expected_out);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.status, c.expected_status);

@@ -181,6 +181,7 @@ TessorDavavaraz --use_clipboard - to colorize code from and to clipboard
    --html_quote_attribute - quote html attributes in tags
    --color_file:FILENAME - replace default color scheme from file FILENAME
    --no_site_link:FILENAME - don't insert link to developer page
+   --rich_clipboard - put html on clipboard as rich text (with --use_clipboard)
 
 )";
 

@@ -40,12 +40,19 @@ int run(int argc, char** argv) {
         report_error("specified both filenames and --use_clipboard");
         return -1;
     }
+    if (options.rich_clipboard && !options.use_clipboard) {
+        report_error("--rich_clipboard needs --use_clipboard");
+        return -1;
+    }
     if (!options.no_logo) std::printf("%s%s\n", version_banner, site_link_url);
     // The result may go to standard output itself (/dev/stdout), written
     // around this buffer: what was printed so far must come out first.
     std::fflush(stdout);
     if (options.file_count == 0 && !options.use_clipboard) return print_usage();
-    if (options.file_count == 0) return colorize_clipboard(options.scheme, options.engine) ? 0 : -1;
+    if (options.file_count == 0) {
+        const ClipboardOutput output = options.rich_clipboard ? ClipboardOutput::html : ClipboardOutput::text;
+        return colorize_clipboard(options.scheme, options.engine, output) ? 0 : -1;
+    }
 
     const char* output = options.file_count == 2 ? options.file_names[1] : "out.html";
     return colorize_file(options.file_names[0], output, options.scheme, options.engine) ? 0 : -1;
@@ -71,6 +78,8 @@ std::optional<int> read_arguments(int argc, char** argv, RunOptions& options) {
             options.engine.html_quote_attribute = true;
         } else if (std::strcmp(arg, "--no_site_link") == 0) {
             options.engine.no_site_link = true;
+        } else if (std::strcmp(arg, "--rich_clipboard") == 0) {
+            options.rich_clipboard = true;
         } else if ((scheme_path = after_prefix(arg, "--color_file:")) != nullptr ||
                    (scheme_path = after_prefix(arg, "--colors_file:")) != nullptr) {
             if (!load_color_scheme(scheme_path, options.scheme)) {

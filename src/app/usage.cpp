@@ -14,6 +14,7 @@ int print_usage() {
         "   --no_logo - don't print version info to stdout\n"
         "   --html_quote_attribute - quote html attributes in tags\n"
         "   --color_file:FILENAME - replace default color scheme from file FILENAME\n"
-        "   --no_site_link:FILENAME - don't insert link to developer page\n");
+        "   --no_site_link:FILENAME - don't insert link to developer page\n"
+        "   --rich_clipboard - put html on clipboard as rich text (with --use_clipboard)\n");
     return -1;
 }
