@@ -180,6 +180,8 @@ compare "input is a directory" - -- .
 compare "two file names" ok "$src=a.cpp" -- a.cpp b.html
 compare "same file in and out" ok "$src=a.cpp" -- --no_logo a.cpp a.cpp
 compare "output directory missing" - "$src=a.cpp" -- a.cpp nodir/out.html
+compare "empty output path" - "$src=a.cpp" -- a.cpp ""
+compare "missing input and empty output path" - -- missing.cpp ""
 compare "scheme file that does not parse" - "$src=a.cpp" "$bad_scheme=bad.scheme" -- --color_file:bad.scheme a.cpp
 compare "name defined twice" - "$src=a.cpp" "$twice_scheme=twice.scheme" -- --color_file:twice.scheme a.cpp
 compare "scheme files" ok "$src=a.cpp" examples/dark.scheme examples/light.scheme -- \

@@ -13,6 +13,18 @@
 #include "app/run.h"
 #include "program_run.h"
 
+// gcc tells of the address sanitizer with a macro, clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSOR_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSOR_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef TESSOR_ADDRESS_SANITIZER
+#define TESSOR_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 using program_run::banner;
@@ -143,6 +155,10 @@ TEST(CliTest, EngineSwitchesSetTheirOwnField) {
 // Running out of memory anywhere in a run ends in the one catch-all: a
 // sparse 1 GiB input cannot be held under a 256 MiB address-space limit.
 TEST(CliTest, ExceptionEndsTheRunWithItsMessage) {
+#if TESSOR_ADDRESS_SANITIZER
+    GTEST_SKIP() << "built with the address sanitizer, which cannot reserve its shadow memory "
+                    "under an address-space limit";
+#endif
     program_run::TempDir dir;
     {
         program_run::write_file(dir / "big.cpp", "");

@@ -1,10 +1,14 @@
 // File mode: reading the source file, and a result file that is replaced
 // whole or not at all, checked on the built executable.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,17 +55,50 @@ TEST(FileModeTest, ReadFileBytes) {
     }
 }
 
-// Pipes have a position but no size: the reader refuses them.
-TEST(FileModeTest, ReadFileBytesNeedsASize) {
-    TempDir dir;
-    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    const program_run::Result r = run_in(dir.path(), {"--no_logo", "fifo"}, [] {
-        // Keep a writer open so that opening the FIFO for reading does not wait.
-        ::open("fifo", O_RDWR);
-    });
-    EXPECT_EQ(r.out, "error: can't determine size of file\n");
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(list_dir(dir.path()), "fifo");
+// What is not a regular file ends the run at once with its message. Nothing
+// that could wait is opened (a FIFO without a writer would hold the open for
+// ever), and a device has no size to read: /dev/null is refused like
+// /dev/zero, not taken for an empty file. The deadline turns a hang into a
+// failure.
+TEST(FileModeTest, InputThatIsNoRegularFile) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string expected_out;
+        int expected_status;
+        std::function<void()> in_child;
+    };
+    const std::string size_error = "error: can't determine size of file\n";
+    const std::string open_error = "error: can't open file for reading\n";
+    const Case cases[] = {
+        {"FIFO without a writer", {"--no_logo", "fifo"}, size_error, 255, {}},
+        // A writer keeps the FIFO open: it still has no size.
+        {"FIFO with a writer", {"--no_logo", "fifo"}, size_error, 255, [] { ::open("fifo", O_RDWR); }},
+        {"FIFO as color file", {"--no_logo", "--color_file:fifo", "a.cpp"},
+         size_error + "can't load options from 'fifo'\n", 1, {}},
+        {"directory", {"--no_logo", "sub"}, open_error, 255, {}},
+        {"directory as color file", {"--no_logo", "--color_file:sub", "a.cpp"},
+         open_error + "can't load options from 'sub'\n", 1, {}},
+        {"/dev/null", {"--no_logo", "/dev/null"}, size_error, 255, {}},
+        {"/dev/zero", {"--no_logo", "/dev/zero"}, size_error, 255, {}},
+        {"/dev/null as color file", {"--no_logo", "--color_file:/dev/null", "a.cpp"},
+         size_error + "can't load options from '/dev/null'\n", 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_file(dir / "a.cpp", "int x;\n");
+        ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+        std::filesystem::create_directory(dir / "sub");
+        program_run::RunHooks hooks{c.in_child, {}};
+        hooks.deadline = std::chrono::seconds(10);
+        const program_run::Result r = run_in(dir.path(), c.args, hooks);
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.out, c.expected_out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, c.expected_status);
+        EXPECT_EQ(list_dir(dir.path()), "a.cpp fifo sub/");
+    }
 }
 
 constexpr const char* source = "int main() { return 0; }\n";
@@ -102,6 +139,13 @@ TEST(FileModeTest, FailuresLeaveTheOutputAsItWas) {
          "error: can't open file for writing\n", "a.cpp out.html sub/"},
         {"output under a file", {"--no_logo", "a.cpp", "out.html/x"},
          "error: can't open file for writing\n", "a.cpp out.html sub/"},
+        // An empty name can never be created: nothing may be written
+        // anywhere, not even a temporary file in the current directory.
+        {"empty output path", {"--no_logo", "a.cpp", ""},
+         "error: can't open file for writing\n", "a.cpp out.html sub/"},
+        // The input is read first, so its error is the one reported.
+        {"missing input and empty output path", {"--no_logo", "missing.cpp", ""},
+         "error: can't open file for reading\n", "a.cpp out.html sub/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,24 +165,88 @@ TEST(FileModeTest, FailuresLeaveTheOutputAsItWas) {
 
 // A write that fails part-way (here the file-size limit; a full disk or a
 // quota behave alike) must not cost the old result, nor leave a partial file.
+// The limit's signal ends a program by default: the tool still reports the
+// failed write, as it does where the signal is ignored.
 TEST(FileModeTest, WriteFailingPartWayKeepsTheOldFile) {
-    const auto limit_file_size = [] {
-        ::signal(SIGXFSZ, SIG_IGN);  // so that write fails with EFBIG instead
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    };
     const std::string big_source(20000, 'x');
-    for (const bool output_exists : {true, false}) {
-        SCOPED_TRACE(output_exists ? "output exists" : "no output yet");
+    for (const bool signal_ignored : {false, true}) {
+        for (const bool output_exists : {true, false}) {
+            SCOPED_TRACE(std::string(signal_ignored ? "SIGXFSZ ignored, " : "SIGXFSZ by default, ") +
+                         (output_exists ? "output exists" : "no output yet"));
+            TempDir dir;
+            write_file(dir / "a.cpp", big_source);
+            if (output_exists) write_file(dir / "out.html", old_output);
+            const program_run::Result r = run_in(dir.path(), {"a.cpp"}, [signal_ignored] {
+                ::signal(SIGXFSZ, signal_ignored ? SIG_IGN : SIG_DFL);
+                const rlimit limit{4096, 4096};
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
+            EXPECT_EQ(r.signal, 0);
+            EXPECT_EQ(r.out, banner + "error: can't write to file\n");
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.status, 255);
+            EXPECT_EQ(list_dir(dir.path()), output_exists ? "a.cpp out.html" : "a.cpp");
+            if (output_exists) {
+                EXPECT_EQ(read_file(dir / "out.html"), old_output);
+            }
+        }
+    }
+}
+
+// SIGINT, SIGTERM or SIGHUP while the result is on its way: the temporary
+// file goes, the old result stays, and the signal then ends the run as it
+// ends any program. The signal is sent once the temporary file exists,
+// however long that takes; the result is large, so that the run is still
+// busy with it then. A signal the caller ignores stays ignored.
+TEST(FileModeTest, SignalWhileWritingRemovesTheTemporaryFile) {
+    std::string big_source;
+    for (int i = 0; i < 40000; ++i)
+        big_source += "int f" + std::to_string(i) + "(int a) { return a * 2 + 0x1F; }  // line\n";
+    struct Case {
+        const char* name;
+        int signal;
+        bool ignored;
+    };
+    const Case cases[] = {
+        {"SIGINT", SIGINT, false},
+        {"SIGTERM", SIGTERM, false},
+        {"SIGHUP", SIGHUP, false},
+        {"SIGHUP ignored, as under nohup", SIGHUP, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         write_file(dir / "a.cpp", big_source);
-        if (output_exists) write_file(dir / "out.html", old_output);
-        const program_run::Result r = run_in(dir.path(), {"a.cpp"}, limit_file_size);
-        EXPECT_EQ(r.out, banner + "error: can't write to file\n");
+        write_file(dir / "out.html", old_output);
+        bool sent = false;
+        program_run::RunHooks hooks;
+        hooks.in_child = [c] {
+            for (const int s : {SIGINT, SIGTERM, SIGHUP}) ::signal(s, SIG_DFL);
+            if (c.ignored) ::signal(c.signal, SIG_IGN);
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        };
+        hooks.while_running = [&](pid_t pid) {
+            if (sent) return;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+                if (entry.path().filename().string().rfind(".tessor-", 0) == 0) {
+                    ::kill(pid, c.signal);
+                    sent = true;
+                    return;
+                }
+            }
+        };
+        const program_run::Result r = run_in(dir.path(), {"--no_logo", "a.cpp"}, hooks);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "");
-        EXPECT_EQ(r.status, 255);
-        EXPECT_EQ(list_dir(dir.path()), output_exists ? "a.cpp out.html" : "a.cpp");
-        if (output_exists) {
+        EXPECT_EQ(list_dir(dir.path()), "a.cpp out.html");
+        if (c.ignored) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(read_file(dir / "out.html"), expected_html(big_source));
+        } else {
+            EXPECT_EQ(r.signal, c.signal);
             EXPECT_EQ(read_file(dir / "out.html"), old_output);
         }
     }

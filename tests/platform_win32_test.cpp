@@ -106,6 +106,12 @@ const char* const unicode_names[] = {
     "code-\xF0\x9F\x8E\xA8.cpp",                              // "code-🎨.cpp"
 };
 
+/// `path` up to and with its last backslash.
+std::wstring directory_prefix_of(const std::wstring& path) {
+    const std::size_t end = path.find_last_of(L"\\/");
+    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
+}
+
 fs::path from_utf8(const std::string& utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -113,6 +119,15 @@ fs::path from_utf8(const std::string& utf8) {
 std::string to_utf8(const fs::path& path) {
     const std::u8string u8 = path.u8string();
     return std::string(u8.begin(), u8.end());
+}
+
+/// What file mode does with the result file: open, one write, commit.
+enum class Outcome { written, not_opened, not_written };
+Outcome write_result(const std::string& path, const std::string& content) {
+    ResultFile file;
+    if (!file.open(path.c_str())) return Outcome::not_opened;
+    if (!file.write(content.data(), content.size()) || !file.commit()) return Outcome::not_written;
+    return Outcome::written;
 }
 
 /// A fresh directory under the system's temporary folder, removed with its content.
@@ -160,24 +175,43 @@ TEST_F(Win32FileTest, UnicodeNamesOpenForReading) {
         EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "int x;\n");
     }
     // A name that is not UTF-8 names nothing, rather than some other file.
-    EXPECT_EQ(open_file_for_reading(to_utf8(dir_ / "caf").append("\xE9.cpp").c_str()), nullptr);
+    const InputFile not_utf8 = open_file_for_reading(to_utf8(dir_ / "caf").append("\xE9.cpp").c_str());
+    EXPECT_EQ(not_utf8.status, InputFileStatus::not_opened);
+    EXPECT_EQ(not_utf8.file, nullptr);
+}
+
+// Only a file on a disk is read. A named pipe whose server never writes
+// would hold a read for ever, and a device has no size: both are refused
+// at once, as on every other system.
+TEST_F(Win32FileTest, OnlyFilesOnADiskAreRead) {
+    const std::wstring pipe_name =
+        L"\\\\.\\pipe\\tessor-test-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                             PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
 
     struct Case {
         const char* name;
         std::string path;
+        std::string message;
     };
+    const std::string open_error = "error: can't open file for reading\n";
+    const std::string size_error = "error: can't determine size of file\n";
     const Case refused[] = {
-        {"missing", to_utf8(path("\xD0\xBD\xD0\xB5\xD1\x82.cpp"))},
-        {"directory", to_utf8(dir_)},
-        {"empty path", ""},
+        {"missing", to_utf8(path("\xD0\xBD\xD0\xB5\xD1\x82.cpp")), open_error},
+        {"directory", to_utf8(dir_), open_error},
+        {"empty path", "", open_error},
+        {"named pipe without a writer", to_utf8(fs::path(pipe_name)), size_error},
+        {"NUL", "NUL", size_error},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         std::vector<unsigned char> bytes;
         testing::internal::CaptureStdout();
         EXPECT_FALSE(read_file_bytes(c.path.c_str(), bytes));
-        EXPECT_EQ(testing::internal::GetCapturedStdout(), "error: can't open file for reading\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     }
+    ::CloseHandle(server);
 }
 
 TEST_F(Win32FileTest, ResultFileIsCreatedOrReplacedWhole) {
@@ -185,10 +219,10 @@ TEST_F(Win32FileTest, ResultFileIsCreatedOrReplacedWhole) {
     for (const char* name : unicode_names) {
         SCOPED_TRACE(name);
         const std::string target = to_utf8(path(name));
-        ASSERT_EQ(write_result_file(target.c_str(), html.data(), html.size()), ResultFileStatus::written);
+        ASSERT_EQ(write_result(target, html), Outcome::written);
         EXPECT_EQ(read(path(name)), html);
         // Again over the file now there, with shorter content.
-        ASSERT_EQ(write_result_file(target.c_str(), "x", 1), ResultFileStatus::written);
+        ASSERT_EQ(write_result(target, "x"), Outcome::written);
         EXPECT_EQ(read(path(name)), "x");
     }
     // No temporary file is left beside the results.
@@ -199,9 +233,9 @@ TEST_F(Win32FileTest, ResultFileIsCreatedOrReplacedWhole) {
     // A relative path is taken from the current directory.
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const ResultFileStatus relative = write_result_file("plain.html", "y", 1);
+    const Outcome relative = write_result("plain.html", "y");
     fs::current_path(before);
-    EXPECT_EQ(relative, ResultFileStatus::written);
+    EXPECT_EQ(relative, Outcome::written);
     EXPECT_EQ(read(dir_ / "plain.html"), "y");
 }
 
@@ -221,18 +255,19 @@ TEST_F(Win32FileTest, FailuresLeaveEverythingAsItWas) {
     struct Case {
         const char* name;
         fs::path target;
-        ResultFileStatus expected;
+        Outcome expected;
     };
     const Case cases[] = {
-        {"directory does not exist", dir_ / "nodir" / "out.html", ResultFileStatus::not_opened},
-        {"target is a directory", dir_ / "sub", ResultFileStatus::not_opened},
-        {"target under a file", dir_ / "old.html" / "x", ResultFileStatus::not_opened},
-        {"read-only file", dir_ / "readonly.html", ResultFileStatus::not_opened},
+        {"directory does not exist", dir_ / "nodir" / "out.html", Outcome::not_opened},
+        {"target is a directory", dir_ / "sub", Outcome::not_opened},
+        {"target under a file", dir_ / "old.html" / "x", Outcome::not_opened},
+        {"read-only file", dir_ / "readonly.html", Outcome::not_opened},
+        {"empty path", fs::path(), Outcome::not_opened},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.target == dir_ / "readonly.html" && !read_only_enforced) continue;
-        EXPECT_EQ(write_result_file(to_utf8(c.target).c_str(), "new", 3), c.expected);
+        EXPECT_EQ(write_result(to_utf8(c.target), "new"), c.expected);
         EXPECT_EQ(read(dir_ / "old.html"), old_content);
         EXPECT_EQ(read(dir_ / "readonly.html"), old_content);
         EXPECT_EQ(names(), (std::vector<std::string>{"old.html", "readonly.html", "sub"}));
@@ -245,11 +280,64 @@ TEST_F(Win32FileTest, FailuresLeaveEverythingAsItWas) {
     const HANDLE held = ::CreateFileW((dir_ / "old.html").c_str(), GENERIC_READ, 0, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    const ResultFileStatus status = write_result_file(to_utf8(dir_ / "old.html").c_str(), "new", 3);
+    const Outcome status = write_result(to_utf8(dir_ / "old.html"), "new");
     ::CloseHandle(held);
-    EXPECT_NE(status, ResultFileStatus::written);
+    EXPECT_NE(status, Outcome::written);
     EXPECT_EQ(read(dir_ / "old.html"), old_content);
     EXPECT_EQ(names(), (std::vector<std::string>{"old.html", "readonly.html", "sub"}));
+}
+
+// A result file given up before its commit (a failed write, an exception)
+// takes its temporary file with it, and the old file stays.
+TEST_F(Win32FileTest, GivenUpResultFileLeavesNothing) {
+    write(dir_ / "old.html", "old");
+    {
+        ResultFile file;
+        ASSERT_TRUE(file.open(to_utf8(dir_ / "old.html").c_str()));
+        ASSERT_TRUE(file.write("new", 3));
+        EXPECT_EQ(names().size(), 2u);  // the temporary file is there meanwhile
+    }
+    EXPECT_EQ(read(dir_ / "old.html"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"old.html"}));
+}
+
+// A process ended from outside while it writes (Ctrl-C, the task manager)
+// runs none of its own code, but the system deletes the temporary file as it
+// closes its handles. The tool itself runs here, the executable beside this
+// one, and is ended as soon as its temporary file appears.
+TEST_F(Win32FileTest, EndedProcessLeavesNoTemporaryFile) {
+    std::wstring exe(MAX_PATH, L'\0');
+    exe.resize(::GetModuleFileNameW(nullptr, exe.data(), DWORD(exe.size())));
+    exe = directory_prefix_of(exe) + L"TessorDavavaraz.exe";
+    if (::GetFileAttributesW(exe.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the tool is not beside the test executable";
+
+    std::string source;
+    for (int i = 0; i < 40000; ++i) source += "int f" + std::to_string(i) + "(int a) { return a * 2; }  // line\n";
+    write(dir_ / "a.cpp", source);
+    write(dir_ / "out.html", "old");
+    std::wstring command = L"\"" + exe + L"\" --no_logo a.cpp out.html";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 dir_.c_str(), &startup, &process));
+    bool ended_midway = false;
+    while (::WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {
+        if (names().size() > 2) {
+            ended_midway = ::TerminateProcess(process.hProcess, 1) != 0;
+            break;
+        }
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ASSERT_TRUE(ended_midway) << "the run ended before its temporary file was seen";
+    // The system closes the handles of an ended process soon after, not
+    // always before the wait returns.
+    for (int tries = 0; tries < 500 && names().size() > 2; ++tries) ::Sleep(10);
+    EXPECT_EQ(read(dir_ / "out.html"), "old");
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.cpp", "out.html"}));
 }
 
 // Writing through a symbolic link replaces its target, and the link stays.
@@ -267,7 +355,7 @@ TEST_F(Win32FileTest, SymbolicLinkIsFollowed) {
         GTEST_SKIP() << "this system does not open files through symbolic links";
     ::CloseHandle(probe);
 
-    ASSERT_EQ(write_result_file(to_utf8(dir_ / "link.html").c_str(), "new", 3), ResultFileStatus::written);
+    ASSERT_EQ(write_result(to_utf8(dir_ / "link.html"), "new"), Outcome::written);
     const DWORD attributes = ::GetFileAttributesW((dir_ / "link.html").c_str());
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
     EXPECT_EQ(read(dir_ / "real" / "target.html"), "new");
@@ -279,9 +367,9 @@ TEST_F(Win32FileTest, SymbolicLinkIsFollowed) {
 TEST_F(Win32FileTest, DeviceTakesTheBytesDirectly) {
     const fs::path before = fs::current_path();
     fs::current_path(dir_);
-    const ResultFileStatus status = write_result_file("NUL", "<table>", 7);
+    const Outcome status = write_result("NUL", "<table>");
     fs::current_path(before);
-    EXPECT_EQ(status, ResultFileStatus::written);
+    EXPECT_EQ(status, Outcome::written);
     EXPECT_TRUE(names().empty());
 }
 

@@ -1,10 +1,13 @@
 // Runs the built executable as a user would: in a fresh temporary directory
 // holding given files, with given arguments, capturing standard output and
-// standard error apart, the exit status and the files left behind.
+// standard error apart, the exit status and the files left behind. A run
+// that has not ended by its deadline is killed, so that a program that hangs
+// fails its test instead of stalling the suite.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -73,12 +77,27 @@ struct Result {
     /// The exit status as the shell sees it (-1 shows as 255); -1 here when
     /// the program was killed by a signal.
     int status = -1;
+    /// The signal that ended the program, or 0 when it exited.
+    int signal = 0;
+    /// The program had not ended by the deadline and was killed.
+    bool timed_out = false;
 };
 
-/// Runs the executable in `dir` with `args`. `in_child`, when given, runs in
-/// the child just before the program starts (to set limits or signals).
+/// Calls made while a program runs: `in_child` in the child just before the
+/// program starts (to set limits or signals), `while_running` in the parent
+/// every few milliseconds until the program has ended (to watch its files or
+/// send it a signal).
+struct RunHooks {
+    std::function<void()> in_child;
+    std::function<void(pid_t)> while_running;
+    /// Generous: a bound on a run that would otherwise never end, not a
+    /// measure of speed (sanitizer builds run far slower).
+    std::chrono::seconds deadline{120};
+};
+
+/// Runs the executable in `dir` with `args`.
 inline Result run_in(const std::filesystem::path& dir, const std::vector<std::string>& args,
-                     const std::function<void()>& in_child = {}) {
+                     const RunHooks& hooks) {
     int out_pipe[2], err_pipe[2];
     if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
 
@@ -101,7 +120,7 @@ inline Result run_in(const std::filesystem::path& dir, const std::vector<std::st
         const int null_in = ::open("/dev/null", O_RDONLY);
         ::dup2(null_in, 0);
         if (::chdir(dir.c_str()) != 0) ::_exit(121);
-        if (in_child) in_child();
+        if (hooks.in_child) hooks.in_child();
         ::execv(argv[0], argv.data());
         ::_exit(120);
     }
@@ -109,16 +128,23 @@ inline Result run_in(const std::filesystem::path& dir, const std::vector<std::st
     ::close(err_pipe[1]);
 
     // Both pipes are drained together, so a program that fills one while we
-    // wait on the other cannot stall.
+    // wait on the other cannot stall. The loop ends when the program has been
+    // reaped; at the deadline it is killed.
     Result result;
+    const auto deadline = std::chrono::steady_clock::now() + hooks.deadline;
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
-    while (open_count > 0) {
-        if (::poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
+    int wait_status = 0;
+    for (;;) {
+        if (open_count == 0 && ::waitpid(pid, &wait_status, WNOHANG) == pid) break;
+        if (!result.timed_out && std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            result.timed_out = true;
         }
+        if (hooks.while_running) hooks.while_running(pid);
+        // With both pipes closed this only waits.
+        if (::poll(fds, 2, 2) < 0 && errno != EINTR) throw std::runtime_error("poll failed");
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
@@ -132,10 +158,14 @@ inline Result run_in(const std::filesystem::path& dir, const std::vector<std::st
             }
         }
     }
-    int wait_status = 0;
-    ::waitpid(pid, &wait_status, 0);
     if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
+    if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
     return result;
+}
+
+inline Result run_in(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                     const std::function<void()>& in_child = {}) {
+    return run_in(dir, args, RunHooks{in_child, {}});
 }
 
 /// The banner that starts every run without --no_logo.

@@ -2,9 +2,7 @@
 #include "io/read_file.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "io/report.h"
 #include "platform/file_open.h"
@@ -19,18 +17,21 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 }  // namespace
 
 bool read_file_bytes(const char* path, std::vector<unsigned char>& bytes) {
-    // Some systems open a directory for reading and report a nonsense size for
-    // it; it is no file to read either way.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
+    // Only a regular file is read. A directory is no file to read; a pipe or
+    // a device has no size, however much it may deliver.
+    const InputFile input = open_file_for_reading(path);
+    switch (input.status) {
+    case InputFileStatus::opened:
+        break;
+    case InputFileStatus::not_opened:
+    case InputFileStatus::directory:
         report_error("can't open file for reading");
         return false;
-    }
-    const FileHandle file(open_file_for_reading(path));
-    if (!file) {
-        report_error("can't open file for reading");
+    case InputFileStatus::no_size:
+        report_error("can't determine size of file");
         return false;
     }
+    const FileHandle file(input.file);
     if (std::fseek(file.get(), 0, SEEK_END) != 0) {
         report_error("can't determine size of file");
         return false;

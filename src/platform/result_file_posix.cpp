@@ -1,11 +1,16 @@
 // The result file on POSIX systems: a temporary file beside the target,
-// written, synced, given the target's permission bits and renamed over it.
+// written in blocks, synced, given the target's owner and permission bits and
+// renamed over it; the signals that would end the process meanwhile are held
+// back until the temporary file is gone or in place.
 #include "platform/result_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,10 +18,13 @@
 
 namespace {
 
+/// The most written between two looks for a held signal.
+constexpr std::size_t block_limit = std::size_t(1) << 20;
+
 /// Writes all bytes, riding out short writes and interrupted calls.
 bool write_all(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const std::size_t chunk = size < std::size_t(SSIZE_MAX) ? size : std::size_t(SSIZE_MAX);
+        const std::size_t chunk = std::min(size, std::size_t(SSIZE_MAX));
         const ssize_t n = ::write(fd, data, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -52,66 +60,188 @@ std::string final_link_target(const char* path) {
     return current;
 }
 
-/// Terminals, pipes and devices cannot be replaced; they take the bytes as
-/// they come, as they would from any other writer.
-ResultFileStatus write_in_place(const char* path, const char* data, std::size_t size) {
-    const int fd = ::open(path, O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return ResultFileStatus::not_opened;
-    const bool wrote = write_all(fd, data, size);
-    const bool closed = ::close(fd) == 0;
-    return wrote && closed ? ResultFileStatus::written : ResultFileStatus::not_written;
+/// The signals that end a process by default and that a user sends to stop
+/// a run: a temporary file must not survive them.
+constexpr int stopping_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+bool ignored(int signal) {
+    struct sigaction action;
+    return ::sigaction(signal, nullptr, &action) == 0 && (action.sa_flags & SA_SIGINFO) == 0 &&
+           action.sa_handler == SIG_IGN;
 }
 
-/// Puts the bytes at `target` through a temporary file in its directory.
-/// `existing` describes the regular file now at `target`, or is null.
-ResultFileStatus replace_file(const std::string& target, const struct stat* existing,
-                              const char* data, std::size_t size) {
-    std::string temp_path = directory_of(target) + "/.tessor-XXXXXX";
-    const int fd = ::mkstemp(temp_path.data());
-    if (fd < 0) return ResultFileStatus::not_opened;
-
-    // Ownership and mode are best effort: a file system that cannot hold them
-    // still gets the content. mkstemp's 0600 gives way to the old file's bits,
-    // or to what a newly created file would get under the umask.
-    if (existing != nullptr) {
-        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-            // Not allowed to give the file away: it stays ours.
-        }
-        (void)::fchmod(fd, existing->st_mode & 0777);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        (void)::fchmod(fd, 0666 & ~mask);
-    }
-
-    bool ok = write_all(fd, data, size);
-    // A file system that cannot sync (EINVAL) has still taken the bytes.
-    if (ok && ::fsync(fd) != 0 && errno != EINVAL) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && ::rename(temp_path.c_str(), target.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp_path.c_str());
-        return ResultFileStatus::not_written;
-    }
-    return ResultFileStatus::written;
-}
+bool is_member(const sigset_t& set, int signal) { return ::sigismember(&set, signal) == 1; }
 
 }  // namespace
 
-ResultFileStatus write_result_file(const char* path, const char* data, std::size_t size) {
+struct ResultFile::State {
+    int fd = -1;
+    /// The file being written, while it exists; empty when writing in place.
+    std::string temp_path;
+    std::string target;
+    /// What open() added to the thread's signal mask, and of that what a
+    /// write or commit looks for (the stopping signals).
+    sigset_t held;
+    sigset_t watched;
+    bool holding = false;
+
+    /// Holds back the stopping signals the caller neither ignores nor blocks,
+    /// and SIGXFSZ.
+    void hold_signals() {
+        sigset_t current;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &current);
+        ::sigemptyset(&held);
+        ::sigemptyset(&watched);
+        for (const int signal : stopping_signals) {
+            if (is_member(current, signal) || ignored(signal)) continue;
+            ::sigaddset(&held, signal);
+            ::sigaddset(&watched, signal);
+        }
+        if (!is_member(current, SIGXFSZ)) ::sigaddset(&held, SIGXFSZ);
+        holding = ::pthread_sigmask(SIG_BLOCK, &held, nullptr) == 0;
+    }
+
+    /// A stopping signal came while held.
+    bool interrupted() const {
+        if (!holding) return false;
+        sigset_t pending;
+        if (::sigpending(&pending) != 0) return false;
+        for (const int signal : stopping_signals)
+            if (is_member(watched, signal) && is_member(pending, signal)) return true;
+        return false;
+    }
+
+    /// Lets the held signals through: a pending stopping signal takes effect
+    /// now. A pending SIGXFSZ has already failed its write and is consumed.
+    void release_signals() {
+        if (!holding) return;
+        holding = false;
+        sigset_t pending;
+        if (is_member(held, SIGXFSZ) && ::sigpending(&pending) == 0 && is_member(pending, SIGXFSZ)) {
+            sigset_t xfsz;
+            ::sigemptyset(&xfsz);
+            ::sigaddset(&xfsz, SIGXFSZ);
+            int consumed = 0;
+            ::sigwait(&xfsz, &consumed);
+        }
+        ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+    }
+
+    /// Closes and removes what was written, then lets the signals through.
+    void give_up() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (!temp_path.empty()) ::unlink(temp_path.c_str());
+        temp_path.clear();
+        release_signals();
+    }
+
+    /// Terminals, pipes and devices cannot be replaced; they take the bytes
+    /// as they come, as they would from any other writer.
+    bool open_in_place(const char* path) {
+        fd = ::open(path, O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        return fd >= 0;
+    }
+
+    /// A new file beside `target`. `existing` describes the regular file now
+    /// at `target`, or is null.
+    bool create_temporary(const std::string& target_path, const struct stat* existing) {
+        // Held before the file exists, so that no signal can come between
+        // its creation and the hold.
+        hold_signals();
+        target = target_path;
+        temp_path = directory_of(target) + "/.tessor-XXXXXX";
+        fd = ::mkstemp(temp_path.data());
+        if (fd < 0) {
+            temp_path.clear();
+            release_signals();
+            return false;
+        }
+        // Ownership and mode are best effort: a file system that cannot hold
+        // them still gets the content. mkstemp's 0600 gives way to the old
+        // file's bits, or to what a newly created file would get under the
+        // umask.
+        if (existing != nullptr) {
+            if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
+                // Not allowed to give the file away: it stays ours.
+            }
+            (void)::fchmod(fd, existing->st_mode & 0777);
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            (void)::fchmod(fd, 0666 & ~mask);
+        }
+        return true;
+    }
+};
+
+ResultFile::ResultFile() : state_(std::make_unique<State>()) {}
+
+ResultFile::~ResultFile() { state_->give_up(); }
+
+bool ResultFile::open(const char* path) {
+    State& s = *state_;
+    // An empty name names nothing that could be created or replaced (it would
+    // put the temporary file in the current directory and fail at the end).
+    if (s.fd >= 0 || path == nullptr || *path == '\0') return false;
     struct stat st;
     if (::stat(path, &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return write_in_place(path, data, size);
+        if (!S_ISREG(st.st_mode)) return s.open_in_place(path);
         struct stat link_st;
         if (::lstat(path, &link_st) == 0 && S_ISLNK(link_st.st_mode)) {
             char* resolved = ::realpath(path, nullptr);
-            if (resolved == nullptr) return ResultFileStatus::not_opened;
+            if (resolved == nullptr) return false;
             const std::string target = resolved;
             std::free(resolved);
-            return replace_file(target, &st, data, size);
+            return s.create_temporary(target, &st);
         }
-        return replace_file(path, &st, data, size);
+        return s.create_temporary(path, &st);
     }
-    if (errno != ENOENT) return ResultFileStatus::not_opened;
-    return replace_file(final_link_target(path), nullptr, data, size);
+    if (errno != ENOENT) return false;
+    return s.create_temporary(final_link_target(path), nullptr);
+}
+
+bool ResultFile::write(const char* data, std::size_t size) {
+    State& s = *state_;
+    if (s.fd < 0) return false;
+    for (;;) {
+        if (s.interrupted()) {
+            s.give_up();
+            return false;
+        }
+        if (size == 0) return true;
+        const std::size_t block = std::min(size, block_limit);
+        if (!write_all(s.fd, data, block)) {
+            s.give_up();
+            return false;
+        }
+        data += block;
+        size -= block;
+    }
+}
+
+bool ResultFile::commit() {
+    State& s = *state_;
+    if (s.fd < 0) return false;
+    if (s.temp_path.empty()) {
+        const bool closed = ::close(s.fd) == 0;
+        s.fd = -1;
+        return closed;
+    }
+    // A file system that cannot sync (EINVAL) has still taken the bytes. A
+    // signal that came while the file was synced is still seen before the
+    // rename.
+    bool ok = !s.interrupted();
+    if (ok && ::fsync(s.fd) != 0 && errno != EINVAL) ok = false;
+    if (::close(s.fd) != 0) ok = false;
+    s.fd = -1;
+    if (ok && s.interrupted()) ok = false;
+    if (ok && ::rename(s.temp_path.c_str(), s.target.c_str()) != 0) ok = false;
+    if (!ok) {
+        s.give_up();
+        return false;
+    }
+    s.temp_path.clear();
+    s.release_signals();
+    return true;
 }
