@@ -312,4 +312,31 @@ TEST(FileModeTest, DevStdoutReceivesTheResult) {
     EXPECT_EQ(with_banner.status, 0);
 }
 
+// Standard output sent to a regular file ("> page.html") that already holds
+// lines of the caller's: /dev/stdout names that file through a link, and the
+// result goes after those lines and the banner instead of replacing them.
+TEST(FileModeTest, DevStdoutIntoAFileKeepsWhatTheFileHolds) {
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo ? "with the banner" : "without the banner");
+        TempDir dir;
+        write_file(dir / "a.cpp", source);
+        write_file(dir / "page.html", "<p>before</p>\n");
+        const std::string page = (dir / "page.html").string();
+        std::vector<std::string> args{"a.cpp", "/dev/stdout"};
+        if (!logo) args.insert(args.begin(), "--no_logo");
+        program_run::RunHooks hooks;
+        hooks.in_child = [&] {
+            const int fd = ::open(page.c_str(), O_WRONLY | O_APPEND);
+            ::dup2(fd, 1);
+            ::close(fd);
+        };
+        const program_run::Result r = program_run::run_in(dir.path(), args, hooks);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(read_file(dir / "page.html"),
+                  "<p>before</p>\n" + (logo ? program_run::banner : std::string()) + expected_html(source));
+        EXPECT_EQ(list_dir(dir.path()), "a.cpp page.html");
+    }
+}
+
 }  // namespace

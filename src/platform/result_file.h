@@ -20,7 +20,10 @@
 /// permission bits are kept (on Windows a file that cannot be opened for
 /// writing, such as a read-only one, is not replaced). When the path names
 /// something else (a terminal, a pipe, a device such as /dev/null or NUL),
-/// the blocks are written to it directly and nothing is replaced.
+/// the blocks are written to it directly and nothing is replaced. So are
+/// they, on POSIX, when it is a link to a regular file that is the process's
+/// own standard output or error (/dev/stdout under "> page.html"): they
+/// follow what the stream holds already.
 ///
 /// The temporary file must not outlive the process either. On POSIX, from
 /// open() to commit() or the destructor, SIGINT, SIGTERM and SIGHUP are held

@@ -143,6 +143,13 @@ struct ResultFile::State {
         return fd >= 0;
     }
 
+    /// One of the process's own output streams: the bytes follow what was
+    /// written to it before, at its position, as any other writer's would.
+    bool open_stream(int stream) {
+        fd = ::fcntl(stream, F_DUPFD_CLOEXEC, 3);
+        return fd >= 0;
+    }
+
     /// A new file beside `target`. `existing` describes the regular file now
     /// at `target`, or is null.
     bool create_temporary(const std::string& target_path, const struct stat* existing) {
@@ -189,6 +196,16 @@ bool ResultFile::open(const char* path) {
         if (!S_ISREG(st.st_mode)) return s.open_in_place(path);
         struct stat link_st;
         if (::lstat(path, &link_st) == 0 && S_ISLNK(link_st.st_mode)) {
+            // A link to the tool's own standard output or error, as
+            // /dev/stdout is, that the caller sent to a regular file
+            // ("> page.html"): replacing the file would throw away what was
+            // written to it before (the banner, or the caller's own lines).
+            for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
+                struct stat stream_st;
+                if (::fstat(stream, &stream_st) == 0 && stream_st.st_dev == st.st_dev &&
+                    stream_st.st_ino == st.st_ino)
+                    return s.open_stream(stream);
+            }
             char* resolved = ::realpath(path, nullptr);
             if (resolved == nullptr) return false;
             const std::string target = resolved;
