@@ -23,13 +23,7 @@
 
 #include "platform/html_format.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api_win32.h"
 
 namespace {
 

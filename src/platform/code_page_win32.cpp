@@ -4,13 +4,7 @@
 
 #include <climits>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api_win32.h"
 
 void convert_code_page(CodePage page, const unsigned char* bytes, std::size_t count,
                        Text16& text) {

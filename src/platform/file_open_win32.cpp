@@ -10,13 +10,7 @@
 
 #include "platform/utf8_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api_win32.h"
 
 InputFile open_file_for_reading(const char* path) {
     std::wstring wide;

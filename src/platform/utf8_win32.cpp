@@ -1,13 +1,7 @@
 // UTF-8 and UTF-16 through the system's own conversions.
 #include "platform/utf8_win32.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_api_win32.h"
 
 bool widen_utf8(const char* utf8, std::wstring& wide) {
     // -1: the length includes the terminator, so even "" sizes to 1.
