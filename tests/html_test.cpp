@@ -353,6 +353,13 @@ TEST_F(HtmlTest, LineEndsOutOfSpans) {
     EXPECT_TRUE(styles_equal(styles[3], blank_style));
     EXPECT_EQ(color_value(styles[3].color), color_value({255, 255, 255}));
     EXPECT_TRUE(styles[2].italic);
+
+    // Text left unpainted, in a color of its own, crosses the line end in one
+    // style: the span still closes before it. A stretch of blanks around a
+    // line end stays bare.
+    EXPECT_EQ(body(u"ab x\ny", "kk...."),
+              "<font color=blue>ab<font color=white> x</font>\r\n<font color=white>y</font></font>");
+    EXPECT_EQ(body(u"ab \n y", "kk...k"), "<font color=blue>ab \r\n y</font>");
 }
 
 TEST_F(HtmlTest, FromPaintedSpans) {

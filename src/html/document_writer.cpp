@@ -360,9 +360,11 @@ std::vector<std::uint32_t> counted_keys(const StylePalette& palette) {
 // is a stretch of consecutive writing runs whose first styles relate, and it
 // counts when any of them is tagged. One scan over the styles serves both
 // passes; the writing pass then walks this list instead of the styles.
+// With `lines_apart` every line end is a run of its own, so that no tagged
+// run reaches over one, whatever style the text around it has.
 template <class Index>
-void cut_runs(const StylePalette& palette, const Index* s, const Char16* units, std::size_t n, RunList& runs,
-              ColorCounts& counts) {
+void cut_runs(const StylePalette& palette, const Index* s, const Char16* units, std::size_t n, bool lines_apart,
+              RunList& runs, ColorCounts& counts) {
     const std::vector<std::uint32_t> keys = counted_keys(palette);
     const std::vector<std::uint32_t>& classes = palette.classes;
     runs.ends.reset(new std::uint32_t[n]);
@@ -377,6 +379,10 @@ void cut_runs(const StylePalette& palette, const Index* s, const Char16* units, 
         // Distinct entries that styles_equal takes as equal continue the run.
         if (!classes.empty())
             while (e < n && classes[s[e]] == classes[first]) e = same_index_end(s, e, n);
+        if (lines_apart) {
+            const Char16* lf = std::find(units + b, units + e, u'\n');
+            if (lf != units + e) e = lf == units + b ? b + 1 : std::size_t(lf - units);
+        }
         const bool tagged = !is_whitespace_only(units + b, units + e);
         ends[count++] = std::uint32_t(e) << 1 | std::uint32_t(tagged);
 
@@ -548,7 +554,7 @@ void write_document(HtmlWriter& writer, const StylePalette& palette, Index* styl
 
         RunList runs;
         ColorCounts counts(palette.styles.size());
-        cut_runs(palette, styles, text, n, runs, counts);
+        cut_runs(palette, styles, text, n, writer.options.html_no_spans_eol, runs, counts);
         write_runs(writer, palette, styles, text, runs, counts, chars);
     }
 
