@@ -37,5 +37,5 @@ public:
     ConsoleOutput& operator=(const ConsoleOutput&) = delete;
 
 private:
-    unsigned previous_code_page_ = 0;
+    [[maybe_unused]] unsigned previous_code_page_ = 0;  // only Windows sets it
 };
