@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,13 +34,34 @@ constexpr Char16 byte_order_mark = 0xFEFF;
 constexpr char16_t trigraph_keys[] = u"=(/)'<!>-";
 constexpr char16_t trigraph_values[] = u"#[\\]^{|}~";
 
-constexpr std::u16string_view splice = u"\\\n";
+
+// The first `c` in [p, end), or end. Eight units at a time where the machine
+// allows: '?' and '\\' are rare in code, so most of the text is only looked at.
+const Char16* find_unit(const Char16* p, const Char16* end, Char16 c) {
+#ifdef TESSOR_NORMALIZE_SSE2
+    const __m128i cs = _mm_set1_epi16(std::int16_t(c));
+    for (; end - p >= 8; p += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int mask = _mm_movemask_epi8(_mm_cmpeq_epi16(v, cs));
+        if (mask != 0) return p + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    while (p != end && *p != c) ++p;
+    return p;
+}
+
+// Whether a backslash stands right before an LF anywhere in [p, end).
+bool has_splice(const Char16* p, const Char16* end) {
+    for (p = find_unit(p, end, u'\\'); p != end; p = find_unit(p + 1, end, u'\\'))
+        if (end - p >= 2 && p[1] == lf) return true;
+    return false;
+}
 
 // The index of the first '?' that starts a trigraph, or the length of the text.
 std::int32_t first_trigraph(const Text16& text) {
     const Char16* const base = text.data();
     const Char16* const end = base + text.size();
-    for (const Char16* p = std::find(base, end, u'?'); p != end; p = std::find(p + 1, end, u'?')) {
+    for (const Char16* p = find_unit(base, end, u'?'); p != end; p = find_unit(p + 1, end, u'?')) {
         if (end - p >= 3 && p[1] == u'?' &&
             std::char_traits<char16_t>::find(trigraph_keys, 9, p[2]) != nullptr)
             return static_cast<std::int32_t>(p - base);
@@ -130,7 +150,7 @@ void replace_trigraphs(LexerState& lexer, Syntax syntax) {
     std::int32_t r = 0;
     for (;;) {
         const std::int32_t p =
-            static_cast<std::int32_t>(std::find(base + r, base + n, u'?') - base);
+            static_cast<std::int32_t>(find_unit(base + r, base + n, u'?') - base);
         if (p > r) spare_map.add(std::int32_t(spare_text.size()), r, 1);
         spare_text.insert(spare_text.end(), base + r, base + p);
         if (p == n) break;
@@ -165,7 +185,7 @@ void remove_line_splices(LexerState& lexer) {
     PosMap& spare_map = lexer.spare_map;
     if (text.empty()) return;
     const std::size_t n = text.size();
-    if (std::search(text.begin(), text.end(), splice.begin(), splice.end()) == text.end()) {
+    if (!has_splice(text.data(), text.data() + n)) {
         // Without a splice the output would equal the input: keep the input,
         // and its map.
         return;
@@ -179,7 +199,7 @@ void remove_line_splices(LexerState& lexer) {
     const Char16* r = base;
     for (;;) {
         // Everything up to the next backslash is kept as it is.
-        const Char16* p = std::find(r, end, u'\\');
+        const Char16* p = find_unit(r, end, u'\\');
         const std::int32_t from = std::int32_t(r - base);
         const std::int32_t to = std::int32_t(p - base);
         spare_map.add_range(text_map, from, to, std::int32_t(spare_text.size()));
