@@ -167,27 +167,38 @@ TEST(FileModeTest, FailuresLeaveTheOutputAsItWas) {
 // quota behave alike) must not cost the old result, nor leave a partial file.
 // The limit's signal ends a program by default: the tool still reports the
 // failed write, as it does where the signal is ignored.
+// The limit is met in the first block, and past the first MiB, where a large
+// result's blocks are written by a thread of their own.
 TEST(FileModeTest, WriteFailingPartWayKeepsTheOldFile) {
-    const std::string big_source(20000, 'x');
-    for (const bool signal_ignored : {false, true}) {
-        for (const bool output_exists : {true, false}) {
-            SCOPED_TRACE(std::string(signal_ignored ? "SIGXFSZ ignored, " : "SIGXFSZ by default, ") +
-                         (output_exists ? "output exists" : "no output yet"));
-            TempDir dir;
-            write_file(dir / "a.cpp", big_source);
-            if (output_exists) write_file(dir / "out.html", old_output);
-            const program_run::Result r = run_in(dir.path(), {"a.cpp"}, [signal_ignored] {
-                ::signal(SIGXFSZ, signal_ignored ? SIG_IGN : SIG_DFL);
-                const rlimit limit{4096, 4096};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            });
-            EXPECT_EQ(r.signal, 0);
-            EXPECT_EQ(r.out, banner + "error: can't write to file\n");
-            EXPECT_EQ(r.err, "");
-            EXPECT_EQ(r.status, 255);
-            EXPECT_EQ(list_dir(dir.path()), output_exists ? "a.cpp out.html" : "a.cpp");
-            if (output_exists) {
-                EXPECT_EQ(read_file(dir / "out.html"), old_output);
+    std::string large_source;
+    for (int i = 0; i < 100000; ++i) large_source += "int x = 1;  // a line\n";
+    struct Limit {
+        rlim_t bytes;
+        std::string source;
+    };
+    const Limit limits[] = {{4096, std::string(20000, 'x')}, {rlim_t(3) << 20, large_source}};
+    for (const Limit& l : limits) {
+        for (const bool signal_ignored : {false, true}) {
+            for (const bool output_exists : {true, false}) {
+                SCOPED_TRACE(std::string(signal_ignored ? "SIGXFSZ ignored, " : "SIGXFSZ by default, ") +
+                             (output_exists ? "output exists, limit " : "no output yet, limit ") +
+                             std::to_string(l.bytes));
+                TempDir dir;
+                write_file(dir / "a.cpp", l.source);
+                if (output_exists) write_file(dir / "out.html", old_output);
+                const program_run::Result r = run_in(dir.path(), {"a.cpp"}, [signal_ignored, &l] {
+                    ::signal(SIGXFSZ, signal_ignored ? SIG_IGN : SIG_DFL);
+                    const rlimit limit{l.bytes, l.bytes};
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                });
+                EXPECT_EQ(r.signal, 0);
+                EXPECT_EQ(r.out, banner + "error: can't write to file\n");
+                EXPECT_EQ(r.err, "");
+                EXPECT_EQ(r.status, 255);
+                EXPECT_EQ(list_dir(dir.path()), output_exists ? "a.cpp out.html" : "a.cpp");
+                if (output_exists) {
+                    EXPECT_EQ(read_file(dir / "out.html"), old_output);
+                }
             }
         }
     }

@@ -32,10 +32,22 @@ std::string held_signals() {
 const std::string old_content = "old result\n";
 const std::string new_content(3 << 20, 'x');  // more than one block
 
+/// Each case with the signal raised before anything is written, and after
+/// two MiB, when the blocks go through the writing thread.
+template <class Case, std::size_t N>
+std::vector<std::pair<Case, std::size_t>> cases_by_start(const Case (&cases)[N]) {
+    std::vector<std::pair<Case, std::size_t>> out;
+    for (const Case& c : cases)
+        for (const std::size_t start : {std::size_t(0), std::size_t(2) << 20}) out.emplace_back(c, start);
+    return out;
+}
+
 // A SIGTERM raised while the file is open is held until the next write. What
 // happens then depends on what the caller made of the signal: its handler
 // runs once the temporary file is gone, and the write fails; a signal it
-// blocks or ignores does not stop the file.
+// blocks or ignores does not stop the file. The same whether the signal comes
+// before the first block or once a large file's blocks go through a thread of
+// their own.
 TEST(ResultFilePosixTest, SignalWhileOpenDependsOnTheCallersDisposition) {
     struct Case {
         const char* name;
@@ -48,8 +60,8 @@ TEST(ResultFilePosixTest, SignalWhileOpenDependsOnTheCallersDisposition) {
         {"blocked by the caller", count_signal, true, true},
         {"ignored by the caller", SIG_IGN, false, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const auto& [c, before_signal] : cases_by_start(cases)) {
+        SCOPED_TRACE(std::string(c.name) + ", after " + std::to_string(before_signal) + " bytes");
         TempDir dir;
         write_file(dir / "out.html", old_content);
         struct sigaction action {}, previous{};
@@ -65,9 +77,11 @@ TEST(ResultFilePosixTest, SignalWhileOpenDependsOnTheCallersDisposition) {
         {
             ResultFile file;
             ASSERT_TRUE(file.open((dir / "out.html").c_str()));
+            ASSERT_TRUE(file.write(new_content.data(), before_signal));
             raise(SIGTERM);
             EXPECT_EQ(handled, 0);  // held back while the temporary file exists
-            const bool wrote = file.write(new_content.data(), new_content.size());
+            const bool wrote =
+                file.write(new_content.data() + before_signal, new_content.size() - before_signal);
             EXPECT_EQ(wrote, c.written);
             EXPECT_EQ(handled, 0 + (c.written ? 0 : 1));
             EXPECT_EQ(file.commit(), c.written);

@@ -10,11 +10,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,6 +44,115 @@ bool write_all(int fd, const char* data, std::size_t size) {
     }
     return true;
 }
+
+/// Asks the system to start putting [offset, offset + size) on the disk
+/// without waiting for it, so that the sync at the end finds little left to
+/// do. Where it cannot, the sync does it all, as it would anyway.
+void start_writeback(int fd, off_t offset, std::size_t size) {
+#ifdef __linux__
+    (void)::sync_file_range(fd, offset, off_t(size), SYNC_FILE_RANGE_WRITE);
+#else
+    (void)fd;
+    (void)offset;
+    (void)size;
+#endif
+}
+
+/// Whether the process may run on more than one processor: a second thread
+/// only pays when it can run beside the first.
+bool several_processors() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
+#endif
+    return ::sysconf(_SC_NPROCESSORS_ONLN) > 1;
+}
+
+/// Past the first MiB of a large result, the blocks go to a thread of their
+/// own, which writes them while the next ones are produced: the copy into
+/// the system and the start of their way to the disk then cost the caller
+/// nothing but a copy. At most a few blocks wait, so memory stays bounded
+/// however large the result. The thread blocks every signal, so that those
+/// meant for the process reach the caller's thread as before; a SIGXFSZ the
+/// file-size limit sends the thread itself fails its write (EFBIG) and goes
+/// when the thread ends.
+class WritingThread {
+public:
+    WritingThread(int fd, off_t offset) : fd_(fd), offset_(offset), thread_([this] { run(); }) {}
+    /// Without a finish, what still waits is dropped: the file is given up.
+    ~WritingThread() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            queue_.clear();
+        }
+        finish();
+    }
+    WritingThread(const WritingThread&) = delete;
+    WritingThread& operator=(const WritingThread&) = delete;
+
+    /// Queues a copy of the bytes. False once a write has failed.
+    bool write(const char* data, std::size_t size) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        room_.wait(lock, [this] { return failed_ || queue_.size() < max_waiting; });
+        if (failed_) return false;
+        std::vector<char> block;
+        if (!spare_.empty()) {
+            block = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        block.assign(data, data + size);
+        queue_.push_back(std::move(block));
+        work_.notify_one();
+        return true;
+    }
+
+    /// Waits until every queued block is written, and ends the thread. False
+    /// when a write failed.
+    bool finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            closing_ = true;
+        }
+        work_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return !failed_;
+    }
+
+private:
+    static constexpr std::size_t max_waiting = 4;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            work_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+            if (queue_.empty() || failed_) return;
+            std::vector<char> block = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            const bool ok = write_all(fd_, block.data(), block.size());
+            if (ok) start_writeback(fd_, offset_, block.size());
+            offset_ += off_t(block.size());
+            lock.lock();
+            if (ok) {
+                spare_.push_back(std::move(block));
+            } else {
+                failed_ = true;
+                queue_.clear();
+            }
+            room_.notify_one();
+        }
+    }
+
+    int fd_;
+    off_t offset_;
+    std::mutex mutex_;
+    std::condition_variable work_, room_;
+    std::deque<std::vector<char>> queue_;
+    std::vector<std::vector<char>> spare_;
+    bool closing_ = false;
+    bool failed_ = false;
+    std::thread thread_;  // last: it starts once the rest is ready
+};
 
 std::string directory_of(const std::string& path) {
     const std::size_t slash = path.rfind('/');
@@ -84,6 +202,9 @@ struct ResultFile::State {
     sigset_t held;
     sigset_t watched;
     bool holding = false;
+    /// Bytes written to the temporary file until `writer` takes over.
+    std::size_t written = 0;
+    std::unique_ptr<WritingThread> writer;
 
     /// Holds back the stopping signals the caller neither ignores nor blocks,
     /// and SIGXFSZ.
@@ -129,11 +250,32 @@ struct ResultFile::State {
 
     /// Closes and removes what was written, then lets the signals through.
     void give_up() {
+        writer.reset();
         if (fd >= 0) ::close(fd);
         fd = -1;
         if (!temp_path.empty()) ::unlink(temp_path.c_str());
         temp_path.clear();
         release_signals();
+    }
+
+    /// Writes one block, directly or, once a temporary file is large,
+    /// through the writing thread.
+    bool write_block(const char* data, std::size_t size) {
+        if (writer) return writer->write(data, size);
+        if (!write_all(fd, data, size)) return false;
+        if (temp_path.empty()) return true;
+        start_writeback(fd, off_t(written), size);
+        if (written < block_limit && written + size >= block_limit && several_processors()) {
+            // The thread starts with every signal blocked, and this one's
+            // mask is put back at once.
+            sigset_t all, before;
+            ::sigfillset(&all);
+            ::pthread_sigmask(SIG_BLOCK, &all, &before);
+            writer = std::make_unique<WritingThread>(fd, off_t(written + size));
+            ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        }
+        written += size;
+        return true;
     }
 
     /// Terminals, pipes and devices cannot be replaced; they take the bytes
@@ -228,7 +370,7 @@ bool ResultFile::write(const char* data, std::size_t size) {
         }
         if (size == 0) return true;
         const std::size_t block = std::min(size, block_limit);
-        if (!write_all(s.fd, data, block)) {
+        if (!s.write_block(data, block)) {
             s.give_up();
             return false;
         }
@@ -248,7 +390,9 @@ bool ResultFile::commit() {
     // A file system that cannot sync (EINVAL) has still taken the bytes. A
     // signal that came while the file was synced is still seen before the
     // rename.
-    bool ok = !s.interrupted();
+    bool ok = !s.writer || s.writer->finish();
+    s.writer.reset();
+    if (ok && s.interrupted()) ok = false;
     if (ok && ::fsync(s.fd) != 0 && errno != EINVAL) ok = false;
     if (::close(s.fd) != 0) ok = false;
     s.fd = -1;
