@@ -65,6 +65,9 @@ TEST(DecodeTest, ChoosesEncodingByLeadingBytes) {
         {"UTF-8 mark, e acute", "\xEF\xBB\xBF\xC3\xA9", u"\u00E9"},
         {"UTF-8 mark, beyond U+FFFF", "\xEF\xBB\xBF\xF0\x9F\x98\x80", u"\U0001F600"},
         {"UTF-8 mark, malformed rest", "\xEF\xBB\xBF\xC3\x41\xFF", u"\uFFFDA\uFFFD"},
+        {"UTF-8 mark, malformed byte between long ASCII stretches",
+         "\xEF\xBB\xBF" "0123456789abcdefghij\xFF" "0123456789abcdefghij",
+         u"0123456789abcdefghij\uFFFD0123456789abcdefghij"},
         {"UTF-8 mark twice", "\xEF\xBB\xBF\xEF\xBB\xBF", u"\uFEFF"},
         // no mark: the ANSI code page
         {"single 0 byte", "\x00"s, std::u16string(1, 0)},
@@ -79,6 +82,11 @@ TEST(DecodeTest, ChoosesEncodingByLeadingBytes) {
         {"UTF-8 mark not at the start", "A\xEF\xBB\xBF", u"A\uFEFF"},
         {"UTF-16 mark not at the start", "A\xFF\xFE", u"A\u00FF\u00FE"},
         {"UTF-8 and Windows-1252 mixed", "caf\xC3\xA9 \xE9", u"caf\u00C3\u00A9 \u00E9"},
+        // The same past a long ASCII stretch, which is copied in blocks.
+        {"long ASCII, then UTF-8", "int a0123456789_0123456789 = 1; // caf\xC3\xA9 \xF0\x9F\x98\x80",
+         u"int a0123456789_0123456789 = 1; // caf\u00E9 \U0001F600"},
+        {"long ASCII, UTF-8, then Windows-1252", "int a0123456789_0123456789 = 1; // caf\xC3\xA9 \xE9",
+         u"int a0123456789_0123456789 = 1; // caf\u00C3\u00A9 \u00E9"},
         {"Windows-1252 quotes and euro", "\x93x\x94 \x80", u"\u201Cx\u201D \u20AC"},
         {"five unassigned bytes", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
         {"bytes 80 to FF", high_bytes(), high_bytes_1252()},

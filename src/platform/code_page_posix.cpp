@@ -7,7 +7,10 @@
 #include "platform/code_page.h"
 
 #include <cstdint>
-#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -71,20 +74,27 @@ Char16* put_code_point(Char16* out, char32_t code_point) {
     return out;
 }
 
-/// The end of the run of ASCII bytes that starts at `p`. Source text is
-/// nearly all ASCII, so the scan looks at eight bytes at a time.
-const unsigned char* ascii_run_end(const unsigned char* p, const unsigned char* end) {
-    while (end - p >= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ull) break;
-        p += 8;
+/// Copies the run of ASCII bytes that starts at `p` to `out`, one unit per
+/// byte, and moves both past it. Source text is nearly all ASCII, so the
+/// copy goes sixteen bytes at a time where the machine allows.
+void copy_ascii(const unsigned char*& p, const unsigned char* end, Char16*& out) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        if (_mm_movemask_epi8(v) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+        p += 16;
+        out += 16;
     }
-    while (p != end && *p < 0x80) ++p;
-    return p;
+#endif
+    while (p != end && *p < 0x80) *out++ = *p++;
 }
 
-void decode_utf8(const unsigned char* bytes, std::size_t count, Text16& text) {
+/// Decodes UTF-8 into `text`, an ill-formed sequence as U+FFFD. With
+/// `strict`, stops at the first ill-formed sequence instead and returns false.
+bool decode_utf8(const unsigned char* bytes, std::size_t count, Text16& text, bool strict) {
     // No byte gives more than one unit (a four-byte sequence gives two), so
     // `count` units are room enough; the text is cut to size at the end.
     text.resize(count);
@@ -92,29 +102,18 @@ void decode_utf8(const unsigned char* bytes, std::size_t count, Text16& text) {
     const unsigned char* p = bytes;
     const unsigned char* end = bytes + count;
     while (p != end) {
-        const unsigned char* ascii_end = ascii_run_end(p, end);
-        while (p != ascii_end) *out++ = *p++;
+        copy_ascii(p, end, out);
         if (p == end) break;
         const Utf8Step step = next_utf8(p, end);
-        if (step.valid)
+        if (step.valid) {
             out = put_code_point(out, step.code_point);
-        else
+        } else {
+            if (strict) return false;
             *out++ = replacement_char;
+        }
         p += step.length;
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
-}
-
-bool is_valid_utf8(const unsigned char* bytes, std::size_t count) {
-    const unsigned char* p = bytes;
-    const unsigned char* end = bytes + count;
-    while (p != end) {
-        p = ascii_run_end(p, end);
-        if (p == end) break;
-        const Utf8Step step = next_utf8(p, end);
-        if (!step.valid) return false;
-        p += step.length;
-    }
     return true;
 }
 
@@ -141,8 +140,8 @@ void decode_windows_1252(const unsigned char* bytes, std::size_t count, Text16& 
 void convert_code_page(CodePage page, const unsigned char* bytes, std::size_t count,
                        Text16& text) {
     text.clear();
-    if (page == CodePage::utf8 || is_valid_utf8(bytes, count))
-        decode_utf8(bytes, count, text);
-    else
-        decode_windows_1252(bytes, count, text);
+    // Text in the ANSI code page is taken as UTF-8 as long as it reads as
+    // UTF-8; at the first byte that does not, it is read again as
+    // Windows-1252.
+    if (!decode_utf8(bytes, count, text, page != CodePage::utf8)) decode_windows_1252(bytes, count, text);
 }
