@@ -25,9 +25,9 @@
 #
 # Default run: builds the tool in Release into build-bench/, the floor escaper
 # and bench/run_stats.cpp with g++ -O2, installs the peers and gnuplot when
-# missing, builds the corpus, then runs every program once per round, in turn,
-# on the corpus (the slow peers on its prefix), on the 1 MB prefix and on the
-# small input. Prints a markdown table of the medians and writes it, with the
+# missing, builds the corpus, then runs every program once per round, in an
+# order of the round's own and each run after a sync, on the corpus (the slow
+# peers on its prefix), on the 1 MB prefix and on the small input. Prints a markdown table of the medians and writes it, with the
 # date, the machine and this command, to DIR/compare.md and the chart to
 # DIR/compare.svg. About 30 s on 2 idle cores at 7 rounds.
 #
@@ -196,6 +196,9 @@ measure() {
     cmd="${cmd//\{out\}/$output}"
     local -a argv
     read -r -a argv <<<"$cmd"
+    # Nothing the run before left to write is still on its way to the disk:
+    # a program that syncs its result would wait for it too.
+    sync
     line=$("$run_stats" "${argv[@]}")
     rm -f "$output"
     if [ "${line##* }" != 0 ]; then
@@ -296,6 +299,7 @@ if [ "$memory" = 1 ]; then
         cmd="${tool_template//\{in\}/$work/$file}"
         cmd="${cmd//\{out\}/$work/out.html}"
         read -r -a argv <<<"$cmd"
+        sync
         tline=$("$run_stats" "${argv[@]}")
         [ "${tline##* }" = 0 ] || { echo "failed: $cmd" >&2; exit 1; }
         html=$(stat -c %s "$work/out.html")
@@ -399,9 +403,19 @@ mb() { calc %.3g "$1 / 1e6"; }
 # into the page cache.
 for i in "${!names[@]}"; do measure "warmup" "$work/small.cpp" "${templates[$i]}"; done
 
+# Each round runs the programs in an order of its own (the same from one
+# measurement to the next): a run that comes right after a program that gave
+# back much memory finds the machine's memory cold, on a virtual machine
+# markedly so, and no program should always be the one to pay for it.
+RANDOM=1
 for ((r = 1; r <= rounds; r++)); do
     echo "round $r of $rounds" >&2
-    for i in "${!names[@]}"; do
+    order=("${!names[@]}")
+    for ((k = ${#order[@]} - 1; k > 0; k--)); do
+        j=$((RANDOM % (k + 1)))
+        t=${order[$k]} order[$k]=${order[$j]} order[$j]=$t
+    done
+    for i in "${order[@]}"; do
         [ "${slow[$i]}" = 1 ] || measure "p${i}_big" "$work/corpus.cpp" "${templates[$i]}"
         measure "p${i}_prefix" "$work/prefix.cpp" "${templates[$i]}"
         measure "p${i}_small" "$work/small.cpp" "${templates[$i]}"
@@ -433,8 +447,9 @@ report="$work/compare.md"
     echo
     echo "Corpus: every file under \`$header_dir\` in sorted path order, concatenated and cut at"
     echo "$size bytes (sha256 $corpus_sum…). Each figure is the median of $rounds interleaved"
-    echo "rounds; each round runs every program once, in turn. Wall time and peak resident"
-    echo "memory are of the whole process, start-up and writing the result file included."
+    echo "rounds; each round runs every program once, in an order of its own (shuffled with a"
+    echo "fixed seed), and every run starts after a sync. Wall time and peak resident memory"
+    echo "are of the whole process, start-up and writing the result file included."
     echo "MB is 10^6 bytes."
     echo
     echo "| program | ran on | wall, $(mb "$size") MB | min–max | MB/s | peak RSS | RSS bytes per input byte | wall ÷ tool |"
