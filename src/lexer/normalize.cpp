@@ -34,7 +34,6 @@ constexpr Char16 byte_order_mark = 0xFEFF;
 constexpr char16_t trigraph_keys[] = u"=(/)'<!>-";
 constexpr char16_t trigraph_values[] = u"#[\\]^{|}~";
 
-
 // The first `c` in [p, end), or end. Eight units at a time where the machine
 // allows: '?' and '\\' are rare in code, so most of the text is only looked at.
 const Char16* find_unit(const Char16* p, const Char16* end, Char16 c) {

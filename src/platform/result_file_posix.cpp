@@ -22,6 +22,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -271,7 +272,14 @@ struct ResultFile::State {
             sigset_t all, before;
             ::sigfillset(&all);
             ::pthread_sigmask(SIG_BLOCK, &all, &before);
-            writer = std::make_unique<WritingThread>(fd, off_t(written + size));
+            try {
+                writer = std::make_unique<WritingThread>(fd, off_t(written + size));
+            } catch (const std::system_error&) {
+                // No thread to be had: this one goes on writing.
+            } catch (...) {
+                ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+                throw;
+            }
             ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         }
         written += size;
