@@ -27,9 +27,10 @@
 # and bench/run_stats.cpp with g++ -O2, installs the peers and gnuplot when
 # missing, builds the corpus, then runs every program once per round, in an
 # order of the round's own and each run after a sync, on the corpus (the slow
-# peers on its prefix), on the 1 MB prefix and on the small input. Prints a markdown table of the medians and writes it, with the
-# date, the machine and this command, to DIR/compare.md and the chart to
-# DIR/compare.svg. About 30 s on 2 idle cores at 7 rounds.
+# peers on its prefix), on the 1 MB prefix and on the small input. Prints a
+# markdown table of the medians and writes it, with the date, the machine and
+# this command, to DIR/compare.md and the chart to DIR/compare.svg. About a
+# minute on 2 idle cores at 7 rounds.
 #
 # Memory run (--memory): peak resident memory per input byte of the tool's
 # first variant (and of the floor) on real code, a small real-code file, NUL

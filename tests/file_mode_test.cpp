@@ -166,9 +166,9 @@ TEST(FileModeTest, FailuresLeaveTheOutputAsItWas) {
 // A write that fails part-way (here the file-size limit; a full disk or a
 // quota behave alike) must not cost the old result, nor leave a partial file.
 // The limit's signal ends a program by default: the tool still reports the
-// failed write, as it does where the signal is ignored.
-// The limit is met in the first block, and past the first MiB, where a large
-// result's blocks are written by a thread of their own.
+// failed write, as it does where the signal is ignored. The limit is met in
+// the first block, and past the first MiB, where a large result's blocks are
+// written by a thread of their own.
 TEST(FileModeTest, WriteFailingPartWayKeepsTheOldFile) {
     std::string large_source;
     for (int i = 0; i < 100000; ++i) large_source += "int x = 1;  // a line\n";
